@@ -1,0 +1,34 @@
+// Two kinds of piece that a mosaic template may carry in place of the usual ones. None of the ten
+// mosaics does.
+#pragma once
+
+#include "core/board_manager.h"
+#include "core/conventions.h"
+
+namespace tilegrove {
+
+// Breaks silently, reports no crystal and does not note where it landed.
+class Game_7_Tile final : public Tile {
+ public:
+  using Tile::Tile;
+
+ private:
+  void ReportBreak() override {}
+  void ShowBreak() override { animator_.SetBool(kFadeDown, true); }
+  void GetPosition(const Cell& /*target*/) override {}
+};
+
+// Strikes like a booster piece, for nothing, and then asks for a deal.
+class Game_7_Shape final : public Striker {
+ public:
+  using Striker::Striker;
+
+ private:
+  bool Drop() override {
+    if (!Strike()) return false;
+    BM.CurrentGameMode->ShapesGenerate();
+    return true;
+  }
+};
+
+}  // namespace tilegrove

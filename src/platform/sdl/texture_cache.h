@@ -1,0 +1,50 @@
+// Art and text as textures at the window's real resolution, each rasterised once, on first use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/display_list.h"
+#include "platform/sdl/handles.h"
+#include "platform/sdl/typesetter.h"
+
+namespace tilegrove::sdl {
+
+struct Texture {
+  TextureHandle handle;  // Null for an empty line of text.
+  Vec2 size;             // Real pixels.
+};
+
+struct TextTextures {
+  std::vector<Texture> lines;
+  float line_height = 0;  // Logical pixels.
+  bool used = false;
+};
+
+class TextureCache {
+ public:
+  TextureCache(SDL_Renderer& renderer, Typesetter& typesetter)
+      : renderer_(renderer), typesetter_(typesetter) {}
+
+  // `zoom` is real pixels to a logical one. A new zoom forgets everything; and since counters make
+  // ever new texts, so does a crowded cache with the texts that the last frame did not use.
+  void BeginFrame(float zoom);
+  void Clear();
+
+  // `size` is that of the whole image, in logical pixels.
+  const Texture& Art(const Image& image, Vec2 size);
+  const TextTextures& Text(const DrawnText& text, float box_width);
+
+ private:
+  Texture Upload(const SurfaceHandle& surface);
+
+  SDL_Renderer& renderer_;
+  Typesetter& typesetter_;
+  float zoom_ = 0;
+  std::map<std::tuple<const Image*, int, int>, Texture> art_;
+  std::map<std::tuple<std::string, float, float, TextStyle::Fit, bool>, TextTextures> texts_;
+};
+
+}  // namespace tilegrove::sdl

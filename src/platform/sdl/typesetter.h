@@ -1,0 +1,45 @@
+// Breaks text into lines and renders them. Lines are broken in logical pixels, so they are the same
+// in a window of any size. Needs no display.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/handles.h"
+#include "platform/widgets.h"
+
+namespace tilegrove::sdl {
+
+struct TextLayout {
+  std::vector<std::string> lines;
+  float font_size = 0;  // Below the style's if the text had to shrink.
+  float line_height = 0;
+  Vec2 size;
+};
+
+class Typesetter {
+ public:
+  explicit Typesetter(const std::filesystem::path& font_file);
+  Typesetter(const Typesetter&) = delete;
+  Typesetter& operator=(const Typesetter&) = delete;
+  ~Typesetter();
+
+  TextLayout Layout(const std::string& text, const TextStyle& style, float box_width);
+  // In white, to be tinted. Null for an empty line.
+  SurfaceHandle Render(const std::string& line, int pixel_size, bool struck_through);
+
+ private:
+  TTF_Font* Font(int pixel_size);
+  float Width(const std::string& line, float font_size);
+  void Wrap(const std::string& paragraph, float box_width, TextLayout& layout);
+
+  std::string font_bytes_;
+  std::unique_ptr<TTF_Font, Deleter<TTF_CloseFont>> measuring_font_;
+  std::map<int, std::unique_ptr<TTF_Font, Deleter<TTF_CloseFont>>> fonts_;
+};
+
+}  // namespace tilegrove::sdl

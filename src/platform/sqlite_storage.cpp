@@ -1,0 +1,206 @@
+#include "platform/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/temporary_directory.h"
+
+namespace tilegrove {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The write-ahead log holds the newest commits, so it goes wherever the database goes.
+constexpr std::array kFileSuffixes = {"", "-wal"};
+
+fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
+
+class SqliteError : public std::runtime_error {
+ public:
+  explicit SqliteError(int code) : std::runtime_error(sqlite3_errstr(code)), code_(code) {}
+
+  bool IsLock() const { return code_ == SQLITE_BUSY || code_ == SQLITE_LOCKED; }
+  // A plain error can only mean a table of another layout.
+  bool IsDamage() const {
+    return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB || code_ == SQLITE_ERROR;
+  }
+
+ private:
+  int code_;
+};
+
+int Check(int code) {
+  if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) throw SqliteError(code);
+  return code;
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* database, const char* sql) {
+    sqlite3_stmt* prepared = nullptr;
+    Check(sqlite3_prepare_v2(database, sql, -1, &prepared, nullptr));
+    handle_.reset(prepared);
+  }
+
+  bool NextRow() { return Check(sqlite3_step(handle_.get())) == SQLITE_ROW; }
+
+  std::string Text(int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(handle_.get(), column));
+    return {bytes, bytes + sqlite3_column_bytes(handle_.get(), column)};
+  }
+
+  PreferenceValue Value(int column) {
+    switch (sqlite3_column_type(handle_.get(), column)) {
+      case SQLITE_INTEGER:
+        return std::int64_t{sqlite3_column_int64(handle_.get(), column)};
+      case SQLITE_TEXT:
+        return Text(column);
+      default:
+        return std::monostate{};
+    }
+  }
+
+  void RunWith(const std::string& key, const PreferenceValue& value) {
+    BindText(1, key);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      BindText(2, *text);
+    } else {
+      Check(sqlite3_bind_int64(handle_.get(), 2, std::get<std::int64_t>(value)));
+    }
+    NextRow();
+    Check(sqlite3_reset(handle_.get()));
+  }
+
+ private:
+  void BindText(int index, const std::string& text) {
+    Check(sqlite3_bind_text64(handle_.get(), index, text.data(), text.size(), SQLITE_STATIC,
+                              SQLITE_UTF8));
+  }
+
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> handle_{nullptr, sqlite3_finalize};
+};
+
+}  // namespace
+
+// Closing it rolls back whatever a failure left half done.
+class SqliteStorage::Database {
+ public:
+  explicit Database(const fs::path& file) {
+    sqlite3* opened = nullptr;
+    const int code = sqlite3_open(file.c_str(), &opened);
+    handle_.reset(opened);
+    Check(code);
+    Execute(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)");
+  }
+
+  PreferenceMap ReadAll() {
+    Statement check(handle_.get(), "PRAGMA integrity_check");
+    if (!check.NextRow() || check.Text(0) != "ok") throw SqliteError(SQLITE_CORRUPT);
+    PreferenceMap values;
+    Statement select(handle_.get(), "SELECT key, value FROM preferences");
+    while (select.NextRow()) values[select.Text(0)] = select.Value(1);
+    return values;
+  }
+
+  void Write(const PreferenceChanges& changes) {
+    Execute("BEGIN IMMEDIATE");
+    if (changes.erase_all_first) Execute("DELETE FROM preferences");
+    Statement insert(handle_.get(), "INSERT OR REPLACE INTO preferences(key, value) VALUES(?, ?)");
+    for (const auto& [key, value] : changes.written) insert.RunWith(key, value);
+    Execute("COMMIT");
+  }
+
+ private:
+  void Execute(const char* sql) {
+    Check(sqlite3_exec(handle_.get(), sql, nullptr, nullptr, nullptr));
+  }
+
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> handle_{nullptr, sqlite3_close};
+};
+
+SqliteStorage::SqliteStorage(fs::path file, Log warn)
+    : file_(std::move(file)), warn_(std::move(warn)) {}
+
+SqliteStorage::~SqliteStorage() = default;
+
+PreferenceMap SqliteStorage::Load() {
+  try {
+    return Connect().ReadAll();
+  } catch (const SqliteError& error) {
+    database_.reset();
+    if (error.IsDamage()) {
+      MoveAside(error.what());
+      return {};
+    }
+    try {
+      PreferenceMap values = LoadFromCopy();
+      WarnUnwritable(error.what());
+      return values;
+    } catch (const std::runtime_error&) {
+      error.IsLock() ? WarnUnwritable(error.what()) : MoveAside(error.what());
+      return {};
+    }
+  }
+}
+
+bool SqliteStorage::Save(const PreferenceChanges& changes) {
+  try {
+    Connect().Write(changes);
+    return true;
+  } catch (const SqliteError& error) {
+    database_.reset();
+    WarnUnwritable(error.what());
+    return false;
+  }
+}
+
+SqliteStorage::Database& SqliteStorage::Connect() {
+  if (!database_) {
+    std::error_code reported_by_opening;
+    fs::create_directories(file_.parent_path(), reported_by_opening);
+    database_ = std::make_unique<Database>(file_);
+  }
+  return *database_;
+}
+
+// A lock or a read-only disk can keep SQLite from even reading. Starting empty would then overwrite
+// the player's coins at the first save that works, so a private copy is read instead.
+PreferenceMap SqliteStorage::LoadFromCopy() const {
+  const TemporaryDirectory directory;
+  const fs::path copy = directory.path() / file_.filename();
+  for (const char* suffix : kFileSuffixes) {
+    std::error_code absent;
+    if (!fs::exists(WithSuffix(file_, suffix), absent)) continue;
+    fs::copy_file(WithSuffix(file_, suffix), WithSuffix(copy, suffix));
+    fs::permissions(WithSuffix(copy, suffix), fs::perms::owner_write, fs::perm_options::add);
+  }
+  return Database(copy).ReadAll();
+}
+
+void SqliteStorage::MoveAside(const std::string& reason) {
+  std::error_code error;
+  fs::path aside;
+  for (int number = 1; aside.empty() || fs::exists(aside, error); ++number) {
+    aside = WithSuffix(file_, ".unreadable-" + std::to_string(number));
+  }
+  for (const char* suffix : kFileSuffixes) {
+    if (!fs::exists(WithSuffix(file_, suffix), error)) continue;
+    fs::rename(WithSuffix(file_, suffix), WithSuffix(aside, suffix), error);
+    if (error) return WarnUnwritable(reason);
+  }
+  warn_(file_.string() + " cannot be read (" + reason + "); it is kept as " + aside.string() +
+        " and the game starts fresh");
+}
+
+void SqliteStorage::WarnUnwritable(const std::string& reason) {
+  if (std::exchange(warned_unwritable_, true)) return;
+  warn_(file_.string() + " cannot be written (" + reason +
+        "); the game goes on from memory and saves when it can");
+}
+
+}  // namespace tilegrove

@@ -1,0 +1,77 @@
+// The ten story levels with their progress and locks, and the panel that sells a locked one.
+#include "scene/blueprint.h"
+#include "shell/parking.h"
+
+namespace tilegrove {
+namespace {
+
+constexpr Vec2 kEmblem{-150, 58};
+
+void AddLock(const Kit& kit, SceneObject& card) {
+  SceneObject& lock = card.AddChild("img_lock");
+  // The price must be child 0, yet lie on top of its plate.
+  Kit::Figure(lock, {.at = {30, -96}, .size = {260, 80}, .font_size = 48, .color = kGold})
+      .object()
+      .order = 1;
+  kit.Frame(lock, kPlate, {0, -96}, {460, 92});
+  kit.Picture(lock, "coin", {-80, -96}, 0.7F);
+  kit.Picture(lock, "lock", kEmblem + Vec2{44, -40}, 0.8F);
+}
+
+void AddLevelCard(const Blueprint& plan, SceneObject& list, std::size_t level) {
+  const Kit& kit = plan.kit;
+  const std::size_t row = level / 2;
+  const Vec2 at{level % 2 == 0 ? -264.0F : 264.0F, 700 - 354 * static_cast<float>(row)};
+  SceneObject& card = kit.Card(list, "level " + std::to_string(level), at, {510, 336},
+                               Then(Call(plan.hub, &GameManager::GameLevelSelected, level),
+                                    Call(*plan.hub.DM, &DialogManager::SetDialogIndex, level)))
+                          .object();
+  kit.Picture(card, "medal", kEmblem, 0.88F);
+  kit.Picture(card, "achievement_" + std::to_string(level + 1), kEmblem, 0.85F);
+  kit.Text(card, {.at = {90, kEmblem.y}, .size = {290, 170}, .font_size = 40},
+           text::LevelName(level))
+      .object()
+      .Rename("txt_level_title");
+  kit.ProgressBar(card, {-66, -96}, 0.95F).object().Rename("img_progress");
+  Kit::Figure(card, {.at = {156, -96}, .size = {116, 60}, .font_size = 38})
+      .object()
+      .Rename("txt_progress");
+  AddLock(kit, card);
+}
+
+void BuildUnlockPanel(const Blueprint& plan) {
+  GameManager& hub = plan.hub;
+  const Kit& kit = plan.kit;
+  const Panel panel = kit.PopUp("unlock panel", {920, 1040}, text::kUnlockTitle);
+  kit.CloseButton(panel, Call(hub, &GameManager::PanelLevelUnlockClose));
+  hub.TxtCoinsInUnlock = &kit.Counter(panel.sheet, "menu_shop", {0, 350}, {320, 92});
+  kit.Picture(panel.sheet, "lock", {0, 170}, 1.7F);
+  kit.Text(panel.sheet, {.at = {0, -30}, .size = {760, 160}}, text::kUnlockNote);
+  kit.Picture(panel.sheet, "coin", {-100, -180});
+  hub.TxtUnlockLevelCost = &Kit::Figure(panel.sheet, {.at = {90, -180},
+                                                      .size = {240, 110},
+                                                      .font_size = 80,
+                                                      .color = kGold,
+                                                      .align = TextStyle::Align::Left});
+  kit.Wide(panel.sheet, {"unlock",
+                         kPrimary,
+                         {0, -360},
+                         "icon_unlock",
+                         text::kUnlock,
+                         Call(hub, &GameManager::LevelUnlock)});
+  hub.PanelUnlockLevel = &panel.object;
+}
+
+}  // namespace
+
+void BuildLevelsScreen(const Blueprint& plan) {
+  SceneObject& screen = plan.kit.Screen("story levels", kParkedRight);
+  plan.kit.Header(screen.AddChild("header"), text::kStoryTitle,
+                  Call(plan.hub, &GameManager::GameLevelsClose_GamePartOpen));
+  SceneObject& list = screen.AddChild("level lists").AddChild("part 0");
+  for (std::size_t level = 0; level < kStoryLevels; ++level) AddLevelCard(plan, list, level);
+  plan.hub.PanelGameLevels = &screen;
+  BuildUnlockPanel(plan);
+}
+
+}  // namespace tilegrove
