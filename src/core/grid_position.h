@@ -17,6 +17,7 @@ struct GridPosition {
   friend constexpr GridPosition operator-(GridPosition a, GridPosition b) {
     return {a.row - b.row, a.column - b.column};
   }
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the generated comparison with 0
   friend constexpr auto operator<=>(GridPosition, GridPosition) = default;
 };
 

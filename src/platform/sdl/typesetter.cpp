@@ -84,7 +84,8 @@ void Typesetter::Wrap(const std::string& paragraph, float box_width, TextLayout&
   std::string line;
   std::istringstream words(paragraph);
   for (std::string word; std::getline(words, word, ' ');) {
-    std::string longer = line.empty() ? word : line + ' ' + word;
+    std::string longer = line;
+    longer.append(line.empty() ? "" : " ").append(word);
     if (!line.empty() && Width(longer, layout.font_size) > box_width) {
       layout.lines.push_back(std::exchange(line, word));
     } else {
