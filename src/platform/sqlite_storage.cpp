@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
-
-#include "platform/temporary_directory.h"
 
 namespace tilegrove {
 namespace {
@@ -14,9 +13,33 @@ namespace {
 namespace fs = std::filesystem;
 
 // The write-ahead log holds the newest commits, so it goes wherever the database goes.
-constexpr std::array kFileSuffixes = {"", "-wal"};
+constexpr const char* kLogSuffix = "-wal";
+constexpr std::array kFileSuffixes = {"", kLogSuffix};
 
 fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
+
+bool Exists(const fs::path& file) {
+  std::error_code counts_as_absent;
+  return fs::exists(file, counts_as_absent);
+}
+
+fs::path UnusedNameBeside(const fs::path& file) {
+  for (int number = 1;; ++number) {
+    fs::path name = WithSuffix(file, ".unreadable-" + std::to_string(number));
+    const auto is_taken = [&](const char* suffix) { return Exists(WithSuffix(name, suffix)); };
+    if (std::ranges::none_of(kFileSuffixes, is_taken)) return name;
+  }
+}
+
+std::string UriOf(const fs::path& file) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  std::string uri = "file:";
+  for (const char letter : file.native()) {
+    const auto byte = static_cast<unsigned char>(letter);
+    uri += {'%', kHexDigits[byte / kHexDigits.size()], kHexDigits[byte % kHexDigits.size()]};
+  }
+  return uri;
+}
 
 class SqliteError : public std::runtime_error {
  public:
@@ -88,19 +111,32 @@ class Statement {
 // Closing it rolls back whatever a failure left half done.
 class SqliteStorage::Database {
  public:
-  explicit Database(const fs::path& file) {
-    sqlite3* opened = nullptr;
-    const int code = sqlite3_open(file.c_str(), &opened);
-    handle_.reset(opened);
-    Check(code);
-    Execute(
+  static Database ForWriting(const fs::path& file) {
+    Database database(UriOf(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Going on would leave side files that stay read-only when the store no longer is.
+    if (sqlite3_db_readonly(database.handle_.get(), "main") == 1)
+      throw SqliteError(SQLITE_READONLY);
+    database.Execute(
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)");
+    return database;
+  }
+
+  // Takes no lock and writes no byte anywhere, so that neither another program nor a full or
+  // read-only disk stands in its way.
+  static Database ForReadingOnly(const fs::path& file) {
+    const bool has_log = Exists(WithSuffix(file, kLogSuffix));
+    Database database(UriOf(file) + (has_log ? "?vfs=unix-none" : "?immutable=1"),
+                      SQLITE_OPEN_READONLY);
+    Check(sqlite3_db_config(database.handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+    database.Execute("PRAGMA locking_mode=EXCLUSIVE");  // Keeps the log's index in memory.
+    return database;
   }
 
   PreferenceMap ReadAll() {
     Statement check(handle_.get(), "PRAGMA integrity_check");
     if (!check.NextRow() || check.Text(0) != "ok") throw SqliteError(SQLITE_CORRUPT);
+    if (!Statement(handle_.get(), "PRAGMA table_info(preferences)").NextRow()) return {};
     PreferenceMap values;
     Statement select(handle_.get(), "SELECT key, value FROM preferences");
     while (select.NextRow()) values[select.Text(0)] = select.Value(1);
@@ -116,6 +152,13 @@ class SqliteStorage::Database {
   }
 
  private:
+  Database(const std::string& uri, int access) {
+    sqlite3* opened = nullptr;
+    const int code = sqlite3_open_v2(uri.c_str(), &opened, access | SQLITE_OPEN_URI, nullptr);
+    handle_.reset(opened);
+    Check(code);
+  }
+
   void Execute(const char* sql) {
     Check(sqlite3_exec(handle_.get(), sql, nullptr, nullptr, nullptr));
   }
@@ -133,18 +176,9 @@ PreferenceMap SqliteStorage::Load() {
     return Connect().ReadAll();
   } catch (const SqliteError& error) {
     database_.reset();
-    if (error.IsDamage()) {
-      MoveAside(error.what());
-      return {};
-    }
-    try {
-      PreferenceMap values = LoadFromCopy();
-      WarnUnwritable(error.what());
-      return values;
-    } catch (const std::runtime_error&) {
-      error.IsLock() ? WarnUnwritable(error.what()) : MoveAside(error.what());
-      return {};
-    }
+    if (!error.IsDamage()) return LoadUnwritable(error.what(), error.IsLock());
+    MoveAside(error.what());
+    return {};
   }
 }
 
@@ -163,33 +197,31 @@ SqliteStorage::Database& SqliteStorage::Connect() {
   if (!database_) {
     std::error_code reported_by_opening;
     fs::create_directories(file_.parent_path(), reported_by_opening);
-    database_ = std::make_unique<Database>(file_);
+    database_ = std::make_unique<Database>(Database::ForWriting(file_));
   }
   return *database_;
 }
 
-// A lock or a read-only disk can keep SQLite from even reading. Starting empty would then overwrite
-// the player's coins at the first save that works, so a private copy is read instead.
-PreferenceMap SqliteStorage::LoadFromCopy() const {
-  const TemporaryDirectory directory;
-  const fs::path copy = directory.path() / file_.filename();
-  for (const char* suffix : kFileSuffixes) {
-    std::error_code absent;
-    if (!fs::exists(WithSuffix(file_, suffix), absent)) continue;
-    fs::copy_file(WithSuffix(file_, suffix), WithSuffix(copy, suffix));
-    fs::permissions(WithSuffix(copy, suffix), fs::perms::owner_write, fs::perm_options::add);
+// Starting empty would overwrite the player's coins at the first save that works.
+PreferenceMap SqliteStorage::LoadUnwritable(const std::string& reason, bool locked) {
+  PreferenceMap values;
+  try {
+    if (Exists(file_)) values = Database::ForReadingOnly(file_).ReadAll();
+  } catch (const SqliteError& error) {
+    if (!locked) {
+      MoveAside(error.what());
+      return {};
+    }
   }
-  return Database(copy).ReadAll();
+  WarnUnwritable(reason);
+  return values;
 }
 
 void SqliteStorage::MoveAside(const std::string& reason) {
-  std::error_code error;
-  fs::path aside;
-  for (int number = 1; aside.empty() || fs::exists(aside, error); ++number) {
-    aside = WithSuffix(file_, ".unreadable-" + std::to_string(number));
-  }
+  const fs::path aside = UnusedNameBeside(file_);
   for (const char* suffix : kFileSuffixes) {
-    if (!fs::exists(WithSuffix(file_, suffix), error)) continue;
+    if (!Exists(WithSuffix(file_, suffix))) continue;
+    std::error_code error;
     fs::rename(WithSuffix(file_, suffix), WithSuffix(aside, suffix), error);
     if (error) return WarnUnwritable(reason);
   }

@@ -21,7 +21,7 @@ class SqliteStorage final : public PreferenceStorage {
   class Database;
 
   Database& Connect();
-  PreferenceMap LoadFromCopy() const;
+  PreferenceMap LoadUnwritable(const std::string& reason, bool locked);
   void MoveAside(const std::string& reason);
   void WarnUnwritable(const std::string& reason);
 
