@@ -1,17 +1,37 @@
 #include <gtest/gtest.h>
 
-#include "driver/game_driver.h"
+#include "modes/mode_steps.h"
 
 namespace tilegrove {
 namespace {
 
-TEST(MaggotMode, ClearingTheLastMaggotWins) {
+TEST(MaggotMode, OnlyTheLastMaggotWinsAndAClearedOneFreesItsCell) {
   GameDriver game;
-  game.Start(Mode::Maggot, 1);
-  game.FillRow(4, /*except=*/{0});
-  game.Drag(game.Deal(kSingleTile), {4, 0});
-  game.Advance(1.1s);
-  EXPECT_TRUE(game.Shows("win panel"));
+  game.Start(Mode::Maggot, 2);
+  ASSERT_EQ(Occupied(game), (Cells{{4, 2}, {4, 6}}));
+  EXPECT_FALSE(DropTile(game, {4, 2}));
+
+  CompleteColumn(game, 2);
+  EXPECT_TRUE(GoesOn(game));
+  EXPECT_TRUE(DropTile(game, {4, 2}));
+
+  CompleteColumn(game, 6);
+  EXPECT_TRUE(OpensAfter(game, "win panel", kPanelDelay));
+}
+
+TEST(MaggotMode, AStrongMaggotLosesOneHealthToADropHoweverManyGroupsItCompletes) {
+  GameDriver game;
+  game.Start(Mode::Maggot, 12);
+  EXPECT_EQ(PieceOn(game, {4, 4}), "maggot_2");
+
+  CompleteTwoGroupsThroughTheCentre(game);
+  EXPECT_TRUE(GoesOn(game));
+  EXPECT_EQ(game.hub().Score, 2 * 9 + 1);
+  EXPECT_EQ(Occupied(game), (Cells{{4, 4}}));
+  EXPECT_EQ(PieceOn(game, {4, 4}), "maggot_1");
+
+  CompleteRow(game, 4);
+  EXPECT_TRUE(OpensAfter(game, "win panel", kPanelDelay));
 }
 
 }  // namespace
