@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "driver/aim.h"
 #include "meta/challenge_mode.h"
 #include "platform/system.h"
 
@@ -51,8 +52,6 @@ SceneObject* FindShown(const SceneObject& under, std::string_view path) {
   }
   return nullptr;
 }
-
-Vec2 PointOf(const SceneObject& object) { return WorldToScreen(object.World().position); }
 
 }  // namespace
 
@@ -144,10 +143,7 @@ void GameDriver::Tap(std::string_view path) {
 void GameDriver::Hold(Draggable& piece, GridPosition corner) {
   const Cell* origin = board().cells.At({0, 0});
   if (origin == nullptr) throw std::runtime_error("there is no board to drag over");
-  const Vec2 half_extent = (piece.size / kPixelsPerUnit - Vec2{1, 1}) / 2;
-  const Vec2 centre = origin->object().World().position + half_extent +
-                      Vec2{static_cast<float>(corner.column), static_cast<float>(corner.row)};
-  finger_ = WorldToScreen(centre) + Vec2{0, Draggable::kRaise};
+  finger_ = FingerFor(piece, *origin, corner);
   Press(PointOf(piece.object()));
   Move(finger_);
 }
