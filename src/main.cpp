@@ -8,6 +8,7 @@
 #include "platform/sdl/window.h"
 #include "platform/sqlite_storage.h"
 #include "platform/system.h"
+#include "scene/content_check.h"
 #include "scene/game_scene.h"
 
 namespace tilegrove {
@@ -25,6 +26,7 @@ Preferences OpenStore(const char* file) {
 
 void Play() {
   const Content content(AssetDirectory(kName));
+  CheckContent(content);
   sdl::Typesetter typesetter(content.settings.font);
   sdl::Window window("Tilegrove", *content.art.Get("app_icon"), typesetter);
   sdl::MixerSpeaker speaker;

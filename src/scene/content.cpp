@@ -22,18 +22,45 @@ void Require(bool holds, const std::string& otherwise) {
   if (!holds) throw std::invalid_argument(otherwise);
 }
 
+// Puts the name of an entry before whatever is wrong with it.
+template <class Read>
+auto Within(const std::string& entry, Read read) {
+  try {
+    return read();
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(entry + ": " + error.what());
+  }
+}
+
+// The parser's own messages quote the file, which may hold a secret.
+Json Parse(const std::string& text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& error) {
+    throw std::invalid_argument("malformed JSON at byte " + std::to_string(error.byte));
+  } catch (const Json::out_of_range&) {
+    throw std::invalid_argument("malformed JSON: a number is too large");
+  }
+}
+
 template <class Read>
 auto ReadJsonFile(const fs::path& file, Read read) {
   try {
-    return read(Json::parse(ReadAssetFile(file)));
-  } catch (const Json::parse_error& error) {
-    // The parser's own message quotes the file, which may hold a secret.
-    throw AssetError(file, "malformed JSON at byte " + std::to_string(error.byte));
-  } catch (const Json::exception& error) {
-    throw AssetError(file, error.what());
+    return read(Parse(ReadAssetFile(file)));
   } catch (const std::invalid_argument& error) {
     throw AssetError(file, error.what());
   }
+}
+
+const Json& Field(const Json& parent, const std::string& name) {
+  Require(parent.contains(name), "\"" + name + "\" is missing");
+  return parent.at(name);
+}
+
+std::string ReadText(const Json& parent, const std::string& name) {
+  const Json& text = Field(parent, name);
+  Require(text.is_string(), "\"" + name + "\" takes a text in quotes");
+  return text.get<std::string>();
 }
 
 const Json& ListOf(std::size_t count, const std::string& what, const Json& list) {
@@ -41,35 +68,49 @@ const Json& ListOf(std::size_t count, const std::string& what, const Json& list)
   return list;
 }
 
-int ReadCount(const Json& number, const std::string& what) {
+int AsCount(const Json& number, const std::string& what) {
   Require(number.is_number_unsigned() && number <= std::numeric_limits<int>::max(),
           "\"" + what + "\" takes whole numbers from 0 up");
   return number.get<int>();
 }
 
+int ReadCount(const Json& parent, const std::string& name) {
+  return AsCount(Field(parent, name), name);
+}
+
 template <std::size_t kCount>
 void ReadCounts(const Json& parent, const std::string& name, std::array<int, kCount>& counts) {
-  std::ranges::transform(ListOf(kCount, name, parent.at(name)), counts.begin(),
-                         [&](const Json& number) { return ReadCount(number, name); });
+  std::ranges::transform(ListOf(kCount, name, Field(parent, name)), counts.begin(),
+                         [&](const Json& number) { return AsCount(number, name); });
+}
+
+Footprint ReadShape(const Json& entry, std::size_t index) {
+  Require(Field(entry, "index") == index, "is out of order");
+  Footprint shape =
+      FootprintOf(ReadText(entry, "class"), static_cast<float>(ReadCount(entry, "angle")));
+  Require(!shape.empty() && shape == ParseFootprint(ReadText(entry, "drawn")),
+          "is not drawn as its class and angle say");
+  return shape;
+}
+
+// Entries are numbered from 0.
+template <class Read>
+auto ReadEach(std::size_t count, const std::string& noun, const Json& list, Read read) {
+  std::vector<std::invoke_result_t<Read, const Json&, std::size_t>> items;
+  for (const Json& entry : ListOf(count, noun + "s", list)) {
+    const std::size_t index = items.size();
+    items.push_back(Within(noun + " " + std::to_string(index), [&] { return read(entry, index); }));
+  }
+  return items;
 }
 
 std::vector<Footprint> ReadShapes(const Json& json) {
-  std::vector<Footprint> shapes;
-  for (const Json& entry : ListOf(kShapeTemplates, "shapes", json)) {
-    const std::string name = "shape " + std::to_string(shapes.size());
-    Require(entry.at("index") == shapes.size(), name + " is out of order");
-    shapes.push_back(FootprintOf(entry.at("class").get<std::string>(), entry.at("angle")));
-    Require(!shapes.back().empty() &&
-                shapes.back() == ParseFootprint(entry.at("drawn").get<std::string>()),
-            name + " is not drawn as its class and angle say");
-  }
-  return shapes;
+  return ReadEach(kShapeTemplates, "shape", json, ReadShape);
 }
 
 ModeSlot ReadSlot(const Json& entry, std::size_t index) {
-  const auto count = [&](const char* name) { return ReadCount(entry.at(name), name); };
-  const ModeSlot slot{static_cast<Mode>(count("mode")), count("indexDifficultyBegin"),
-                      count("challenges")};
+  const ModeSlot slot{static_cast<Mode>(ReadCount(entry, "mode")),
+                      ReadCount(entry, "indexDifficultyBegin"), ReadCount(entry, "challenges")};
   Require(Number(slot.mode) < kModeCount && slot.mode != Mode::Classic && slot.mode != Mode::Tower,
           "mode " + std::to_string(Number(slot.mode)) + " is not a story mode");
   Require((slot.mode == Mode::PictureAssembly) == (index + 1 == kSlotsPerLevel),
@@ -80,14 +121,9 @@ ModeSlot ReadSlot(const Json& entry, std::size_t index) {
 }
 
 std::vector<std::vector<ModeSlot>> ReadChallengeMap(const Json& json) {
-  std::vector<std::vector<ModeSlot>> map;
-  for (const Json& level : ListOf(kStoryLevels, "story levels", json)) {
-    std::vector<ModeSlot>& slots = map.emplace_back();
-    for (const Json& entry : ListOf(kSlotsPerLevel, "slots in each level", level)) {
-      slots.push_back(ReadSlot(entry, slots.size()));
-    }
-  }
-  return map;
+  return ReadEach(kStoryLevels, "story level", json, [](const Json& level, std::size_t /*index*/) {
+    return ReadEach(kSlotsPerLevel, "slot", level, ReadSlot);
+  });
 }
 
 PicturePiece PieceOf(Footprint squares) {
@@ -103,8 +139,8 @@ std::vector<PicturePiece> ReadCut(const Json& cut, int size) {
   std::map<char, Footprint> squares;
   int row = size;
   for (const Json& line : ListOf(static_cast<std::size_t>(size), "rows in a cut", cut)) {
-    const auto letters = line.get<std::string>();
-    Require(std::ssize(letters) == size, "the row \"" + letters + "\" has the wrong length");
+    const std::string letters = line.is_string() ? line.get<std::string>() : "";
+    Require(std::ssize(letters) == size, "needs " + std::to_string(size) + " letters in each row");
     --row;
     for (int column = 0; const char letter : letters) squares[letter].push_back({row, column++});
   }
@@ -114,26 +150,27 @@ std::vector<PicturePiece> ReadCut(const Json& cut, int size) {
   return pieces;
 }
 
+Picture ReadPicture(const Json& entry, const Level& frame, const Content& content) {
+  const int size = frame.Size() - 2 * FrameMargin(frame);
+  Picture picture{content.art.Get(ReadText(entry, "image")), size,
+                  ReadCut(Field(entry, "cut"), size)};
+  Require(picture.pieces.size() <= kMostPicturePieces, "has too many pieces");
+  for (const PicturePiece& piece : picture.pieces) {
+    Require(std::ranges::count(content.shapes, piece.footprint) > 0,
+            "has a piece that is none of the game's shapes");
+  }
+  return picture;
+}
+
 std::vector<Picture> ReadPictures(const Json& json, const Content& content) {
   const LevelTable& frames = PictureAssemblyLevels();
-  std::vector<Picture> pictures;
-  for (const Json& entry : ListOf(frames.size(), "pictures", json)) {
-    const Level& frame = frames[pictures.size()];
-    const int size = frame.Size() - 2 * FrameMargin(frame);
-    const Picture& picture = pictures.emplace_back(
-        Picture{content.art.Get(entry.at("image")), size, ReadCut(entry.at("cut"), size)});
-    const std::string& name = picture.image->name;
-    Require(picture.pieces.size() <= kMostPicturePieces, name + " has too many pieces");
-    for (const PicturePiece& piece : picture.pieces) {
-      Require(std::ranges::count(content.shapes, piece.footprint) > 0,
-              name + " has a piece that is none of the game's shapes");
-    }
-  }
-  return pictures;
+  return ReadEach(frames.size(), "picture", json, [&](const Json& entry, std::size_t index) {
+    return ReadPicture(entry, frames[index], content);
+  });
 }
 
 Prices ReadPrices(const Json& json) {
-  Prices prices{.starting_coins = ReadCount(json.at("starting_coins"), "starting_coins")};
+  Prices prices{.starting_coins = ReadCount(json, "starting_coins")};
   ReadCounts(json, "boosters", prices.boosters);
   ReadCounts(json, "story_levels", prices.story_levels);
   ReadCounts(json, "roulette_prizes", prices.roulette_prizes);
@@ -141,8 +178,9 @@ Prices ReadPrices(const Json& json) {
 }
 
 Settings ReadSettings(const Json& json) {
-  Settings settings{json.value("advert_application_key", ""), json.at("leaderboard_id"),
-                    json.at("font").get<std::string>()};
+  constexpr const char* kKeyField = "advert_application_key";
+  Settings settings{json.contains(kKeyField) ? ReadText(json, kKeyField) : "",
+                    ReadText(json, "leaderboard_id"), ReadText(json, "font")};
   const std::string& key = settings.advert_application_key;
   Require(key.empty() || (key.size() == kApplicationKeyDigits &&
                           key.find_first_not_of("0123456789abcdef") == std::string::npos),
