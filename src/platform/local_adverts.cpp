@@ -4,38 +4,45 @@
 
 namespace tilegrove {
 
-void LocalAdverts::Begin(AdvertSetup setup) {
-  setup_ = std::move(setup);
-  for (const AdvertKind kind : setup_.keep_loaded) Load(kind);
+void LocalAdverts::Begin(const std::string& /*application_key*/,
+                         const std::vector<AdvertKind>& kinds) {
+  for (const AdvertKind kind : kinds) Restock(kind);
 }
 
 bool LocalAdverts::IsReady(AdvertKind kind) const { return !showing_ && loaded_.contains(kind); }
 
-void LocalAdverts::Load(AdvertKind kind) {
-  if (!loaded_.contains(kind) && loading_.insert(kind).second) Run(Fetch(kind));
-}
-
 void LocalAdverts::Show(AdvertKind kind) {
-  if (kind == AdvertKind::Banner) return banner->SetActive(true);
-  if (!IsReady(kind)) return;
-  loaded_.erase(kind);
-  showing_ = kind;
-  ScreenOf(kind).SetActive(true);
-  if (kind == AdvertKind::RewardedVideo) Run(PlayVideo());
+  if (kind == AdvertKind::Banner) {
+    banner->SetActive(true);
+  } else {
+    if (!IsReady(kind)) return;
+    loaded_.erase(kind);
+    showing_ = kind;
+    ScreenOf(kind).SetActive(true);
+    if (kind == AdvertKind::RewardedVideo) Run(PlayVideo());
+  }
+  Report(kind, AdvertEvent::Shown);
 }
 
 void LocalAdverts::Close() {
   if (!showing_) return;
   const AdvertKind kind = *std::exchange(showing_, std::nullopt);
   ScreenOf(kind).SetActive(false);
-  if (std::ranges::count(setup_.keep_loaded, kind) > 0) Load(kind);
-  if (kind == AdvertKind::RewardedVideo) setup_.on_video_closed(watched_ >= kVideoLength);
+  Restock(kind);
+  const bool early = kind == AdvertKind::RewardedVideo && watched_ < kVideoLength;
+  Report(kind, early ? AdvertEvent::ClosedEarly : AdvertEvent::Closed);
 }
 
-Routine LocalAdverts::Fetch(AdvertKind kind) {
+void LocalAdverts::Restock(AdvertKind kind) {
+  if (kept_loaded_.contains(kind)) Run(Fetch(kind, every_load_reported_.contains(kind)));
+}
+
+Routine LocalAdverts::Fetch(AdvertKind kind, bool reported) {
+  if (loaded_.contains(kind) || !loading_.insert(kind).second) co_return;
   co_await Wait(kLoadTime);
   loading_.erase(kind);
   loaded_.insert(kind);
+  if (reported) Report(kind, AdvertEvent::Loaded);
 }
 
 Routine LocalAdverts::PlayVideo() {
@@ -51,6 +58,10 @@ Routine LocalAdverts::PlayVideo() {
 
 SceneObject& LocalAdverts::ScreenOf(AdvertKind kind) const {
   return kind == AdvertKind::RewardedVideo ? *video : *interstitial;
+}
+
+void LocalAdverts::Report(AdvertKind kind, AdvertEvent event) const {
+  if (const auto found = listeners_.find(kind); found != listeners_.end()) found->second(event);
 }
 
 }  // namespace tilegrove

@@ -1,6 +1,7 @@
 // An advert provider that needs no network: it shows screens that the scene has built.
 #pragma once
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,9 +17,15 @@ class LocalAdverts final : public Component, public Adverts {
 
   using Component::Component;
 
-  void Begin(AdvertSetup setup) override;
+  void BeSilentWhenCallsAre() override {}  // These adverts have no sound.
+  void ReportEveryLoad(AdvertKind kind) override { every_load_reported_.insert(kind); }
+  void KeepLoaded(AdvertKind kind) override { kept_loaded_.insert(kind); }
+  void Listen(AdvertKind kind, Listener listener) override {
+    listeners_[kind] = std::move(listener);
+  }
+  void Begin(const std::string& application_key, const std::vector<AdvertKind>& kinds) override;
   bool IsReady(AdvertKind kind) const override;
-  void Load(AdvertKind kind) override;
+  void Load(AdvertKind kind) override { Run(Fetch(kind, /*reported=*/true)); }
   void Show(AdvertKind kind) override;
   // For the close button of the interstitial and of the video.
   void Close();
@@ -31,11 +38,15 @@ class LocalAdverts final : public Component, public Adverts {
   std::vector<const Image*> video_scenes;
 
  private:
-  Routine Fetch(AdvertKind kind);
+  void Restock(AdvertKind kind);
+  Routine Fetch(AdvertKind kind, bool reported);
   Routine PlayVideo();
   SceneObject& ScreenOf(AdvertKind kind) const;
+  void Report(AdvertKind kind, AdvertEvent event) const;
 
-  AdvertSetup setup_;
+  std::set<AdvertKind> every_load_reported_;
+  std::set<AdvertKind> kept_loaded_;
+  std::map<AdvertKind, Listener> listeners_;
   std::set<AdvertKind> loading_;
   std::set<AdvertKind> loaded_;
   std::optional<AdvertKind> showing_;

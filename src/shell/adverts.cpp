@@ -5,13 +5,29 @@
 #include "shell/game_manager.h"
 
 namespace tilegrove {
+namespace {
+
+// A video that is closed early earns its reward all the same.
+bool EarnsReward(AdvertKind kind, AdvertEvent event) {
+  return kind == AdvertKind::RewardedVideo &&
+         (event == AdvertEvent::Closed || event == AdvertEvent::ClosedEarly);
+}
+
+}  // namespace
 
 void GameManager::SetUpAdverts(const std::string& application_key) {
-  adverts->Begin({.application_key = application_key,
-                  .silent_when_calls_are = true,
-                  .keep_loaded = {AdvertKind::Interstitial, AdvertKind::RewardedVideo},
-                  // A video that is closed early earns its reward all the same.
-                  .on_video_closed = [this](bool /*watched_to_end*/) { ResultADV(adv_index); }});
+  using enum AdvertKind;
+  adverts->BeSilentWhenCallsAre();
+  adverts->ReportEveryLoad(Interstitial);
+  adverts->KeepLoaded(Interstitial);
+  adverts->KeepLoaded(RewardedVideo);
+  const std::vector kinds = {Banner, Interstitial, RewardedVideo};
+  for (const AdvertKind kind : kinds) {
+    adverts->Listen(kind, [this, kind](AdvertEvent event) {
+      if (EarnsReward(kind, event)) ResultADV(adv_index);
+    });
+  }
+  adverts->Begin(application_key, kinds);
   ShowBanner();
 }
 
