@@ -30,6 +30,8 @@ class LocalGamesService final : public Component, public GamesService {
   std::vector<Label*> score_labels;  // Each the child of its row.
 
  private:
+  // The scene before a reload may have left a score unsaved.
+  void Start() override { Run(SaveWhenPossible()); }
   void OnSceneClosing() override { store_.Commit(); }
   Routine Reply(Answer answer, bool success);
   Routine SaveWhenPossible();

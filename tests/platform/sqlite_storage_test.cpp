@@ -14,6 +14,7 @@
 
 #include "driver/game_driver.h"
 #include "platform/temporary_directory.h"
+#include "shell/leaderboard_manager.h"
 
 namespace tilegrove {
 namespace {
@@ -244,6 +245,27 @@ Trouble ReadOnly(bool the_file, bool its_directory) {
     if (its_directory) paths.push_back(file.parent_path());
     return std::make_shared<WriteProtection>(paths);
   };
+}
+
+TEST_F(SqliteStore, AScoreThatMetALockedLeaderboardIsStillSavedAfterAReload) {
+  struct Silence final : Speaker {
+    void Play(const Sound& /*sound*/) override {}
+    void SetMuted(bool /*muted*/) override {}
+  } silence;
+  const Log no_log = [](const std::string& /*line*/) {};
+  Random random(1);
+  Preferences preferences(no_log);
+  Preferences scores(no_log, Open());
+  Runtime runtime({preferences, random, silence, no_log},
+                  [&](Scene& scene) { BuildGameScene(scene, content_, {.local_scores = scores}); });
+
+  std::shared_ptr<void> lock = Locked("NORMAL", "BEGIN IMMEDIATE")(file_);
+  runtime.scene().root().Child(0).Get<GameManager>()->leaderboard->ReportScore(42);
+  runtime.Reload();
+  runtime.Frame({});
+  lock.reset();
+  while (const std::optional<Duration> sleep = runtime.IdleTime()) runtime.Frame(*sleep + 16ms);
+  EXPECT_EQ(Open()->Load(), (PreferenceMap{{content_.settings.leaderboard_id, "42"}}));
 }
 
 std::shared_ptr<void> DiskFills(const fs::path& /*file*/) { return std::make_shared<FullDisk>(); }
