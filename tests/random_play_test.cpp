@@ -31,6 +31,7 @@ TEST(RandomPlay, TheWatchSeesEachKindOfFault) {
     return game.runtime().host().preferences;
   };
   const auto lose = [](GameDriver& game, GameWatch& watch) {
+    game.Fill([](GridPosition /*cell*/) { return true; });
     game.board().ConditionLoseTower();
     watch.Check();
   };
@@ -53,6 +54,13 @@ TEST(RandomPlay, TheWatchSeesEachKindOfFault) {
          lose(game, watch);
          game.hub().TowerChallengeRestartAds();
        }},
+      {"won twice",
+       [](GameDriver& game, GameWatch&) {
+         game.board().ConditionWinTower();
+         game.hub().BtnTowerMenuWinOpen();
+         game.Settle();
+       }},
+      {"false loss", [](GameDriver& game, GameWatch&) { game.board().ConditionLoseTower(); }},
       {"without its panel",
        [&](GameDriver& game, GameWatch& watch) {
          lose(game, watch);

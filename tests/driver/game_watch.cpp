@@ -176,18 +176,30 @@ void GameWatch::FollowNewGame() {
   followed_ = {.first_cell = board.cells.At({0, 0}),
                .state = State::Open,
                .is_replay = is_story && AllSet(game_.hub().CurrentSlotProgress().challenges),
-               .progress_before = standing_.challenges_and_floors};
+               .progress_before = standing_.challenges_and_floors,
+               .sounds_before = std::ssize(game_.sounds)};
   ++tally_.modes[Number(mode)].games;
+}
+
+// The only way to lose the modes that have boosters.
+void GameWatch::CheckNothingFits() const {
+  const std::vector<Shape*> shapes = game_.board().DealtShapes();
+  Require(!shapes.empty() && std::ranges::none_of(shapes, &Shape::CheckPlaceFree), "a false loss");
 }
 
 void GameWatch::CheckOutcome() {
   const State now = game_.board().state();
   const State before = std::exchange(followed_.state, now);
+  if (now == State::Won) {
+    const auto heard = game_.sounds.begin() + followed_.sounds_before;
+    Require(std::count(heard, game_.sounds.end(), "level_complete") <= 1, "a game won twice");
+  }
   if (now == before) return;
   const Mode mode = game_.board().CurrentGameMode->mode;
   if (before == State::Open) {
     ModeTally& tally = tally_.modes[Number(mode)];
     ++(now == State::Won ? tally.wins : tally.losses);
+    if (now == State::Lost && game_.hub().Panel_Busters->IsActive()) CheckNothingFits();
     return;
   }
   Require(mode == Mode::Tower && before == State::Lost && now == State::Open && video_was_showing_,

@@ -50,6 +50,7 @@ class GameWatch {
     State state = State::NoGame;
     bool is_replay = false;
     int progress_before = 0;
+    std::ptrdiff_t sounds_before = 0;
   };
 
   Standing CurrentStanding() const;
@@ -61,6 +62,7 @@ class GameWatch {
   void CheckStore();
   void CheckGameLeft() const;
   void FollowNewGame();
+  void CheckNothingFits() const;
   void CheckOutcome();
 
   const GameDriver& game_;

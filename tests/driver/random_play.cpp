@@ -305,7 +305,7 @@ class Player {
   void DragWildly() {
     const auto pieces = game_.board().PanelShapes->GetInChildren<Draggable>();
     const Vec2 from = pieces.empty() ? dice_.OnScreen() : PointOf(dice_.OneOf(pieces)->object());
-    Drag(from, dice_.OnScreen() * (dice_.Percent(5) ? 1000 : 1));
+    Drag(from, dice_.OnScreen() * (dice_.Percent(5) ? 1000.0F : 1.0F));
   }
 
   // Out of any order: a release without a press, a press that is never released.
@@ -379,7 +379,9 @@ class Player {
   void PlayTurn() {
     const BoardManager& board = game_.board();
     const bool busy = board.CurrentGameMode->HasRoutines();
-    if (game_.hub().Panel_Busters->IsActive() && dice_.Percent(busy ? 8 : 3)) return TapBooster();
+    // Boosters are at their most awkward while a deal is on its way, or a piece is already out.
+    const int booster_chance = game_.Shapes().empty() ? 30 : 3;
+    if (game_.hub().Panel_Busters->IsActive() && dice_.Percent(booster_chance)) return TapBooster();
     if (busy && dice_.Percent(60)) return WaitForNextStep();
     if (const BoosterPiece* piece = game_.PieceOut()) {
       return Drag(*piece,
