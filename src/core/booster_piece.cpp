@@ -19,17 +19,20 @@ void Buster_Tile::Start() {
 }
 
 void Buster_Tile::OnContact(SceneObject& other, std::string_view other_tag) {
+  if (other_tag != kTileTag || piece() == nullptr) return;
   // The tiles of parked shapes are tiles too, but not on the board.
-  if (other_tag != kTileTag || other.Get<Tile>()->cell() == nullptr) return;
+  if (other.Get<Tile>()->cell() == nullptr) return;
   CellTarget = other.Get<Tile>();
-  piece().AddCollisionCount();
+  piece()->AddCollisionCount();
 }
 
 void Buster_Tile::OnContactExit(std::string_view other_tag) {
-  if (other_tag != kTileTag) return;
+  if (other_tag != kTileTag || piece() == nullptr) return;
   CellTarget = nullptr;
-  piece().RemoveCollisionCount();
+  piece()->RemoveCollisionCount();
 }
+
+BoosterPiece* Buster_Tile::piece() const { return object().parent()->Get<BoosterPiece>(); }
 
 void Striker::AddCollisionCount() {
   const std::vector<Tile*> targets = Targets();

@@ -10,6 +10,8 @@
 
 namespace tilegrove {
 
+class BoosterPiece;
+
 class Buster_Tile final : public Component {
  public:
   Buster_Tile(SceneObject& object, BoardManager& board) : Component(object), BM(board) {}
@@ -26,7 +28,8 @@ class Buster_Tile final : public Component {
   void Start() override;
   void OnContact(SceneObject& other, std::string_view other_tag) override;
   void OnContactExit(std::string_view other_tag) override;
-  Draggable& piece() const { return *object().parent()->Get<Draggable>(); }
+  // Null under any other parent, where it touches nothing.
+  BoosterPiece* piece() const;
 
   BoardManager& BM;
 };
@@ -42,8 +45,6 @@ class Striker : public Draggable {
  protected:
   // False if it touches nothing.
   bool Strike();
-
- private:
   std::vector<Tile*> Targets() const;
 };
 

@@ -18,10 +18,20 @@ class Game_7_Tile final : public Tile {
   void GetPosition(const Cell& /*target*/) override {}
 };
 
-// Strikes like a booster piece, for nothing, and then asks for a deal.
+// Strikes like a booster piece, for nothing, and then asks for a deal. Its booster tiles report no
+// contacts, so whether a drop is taken depends on the count that its template gives it.
 class Game_7_Shape final : public Striker {
  public:
   using Striker::Striker;
+
+  void AddCollisionCount() override {
+    if (++TilesCollisionCount <= 0) return;
+    for (Tile* target : Targets()) target->TileHover();
+  }
+  void RemoveCollisionCount() override {
+    --TilesCollisionCount;
+    for (Tile* target : Targets()) target->TileUnHover();
+  }
 
  private:
   bool Drop() override {

@@ -22,7 +22,6 @@ class PictureSparePieces : public testing::Test {
 
   GameDriver game;
   BoardManager& board = game.board();
-  const Vec2 one_cell = Vec2{1, 1} * kPixelsPerUnit;
 };
 
 TEST_F(PictureSparePieces, TheTileLandsUnnotedAndBreaksSilentlyWithoutCountingAsACrystal) {
@@ -43,19 +42,21 @@ TEST_F(PictureSparePieces, TheTileLandsUnnotedAndBreaksSilentlyWithoutCountingAs
   EXPECT_THAT(Icons(game, "crystal objectives"), ElementsAre("crystal_0 3"));
 }
 
-TEST_F(PictureSparePieces, TheShapeNeedsAPieceToStrikeCostsNothingAndAsksForADeal) {
+TEST_F(PictureSparePieces, TheShapeHearsOfNoContactsButOnceGivenOneStrikesForFreeAndAsksForADeal) {
   SceneObject& carrier = board.PanelShapes->AddChild("shape");
   SceneObject& tile = carrier.AddChild("booster tile");
   tile.Add<Collider>(kBoosterTileTag, Vec2{1, 1}).seeks = kTileTag;
-  tile.Add<Buster_Tile>(board);
-  auto& shape = carrier.Add<Game_7_Shape>(board, one_cell);
+  auto& striker = tile.Add<Buster_Tile>(board);
+  auto& shape = carrier.Add<Game_7_Shape>(board, Vec2{1, 1} * kPixelsPerUnit);
   const int coins = game.hub().coins;
 
-  EXPECT_FALSE(game.Drag(shape, {0, 0}));
+  EXPECT_FALSE(game.Drag(shape, {4, 4}));
   game.Settle();
   EXPECT_THAT(game.Shapes(), IsEmpty());
 
-  EXPECT_TRUE(game.Drag(shape, {4, 4}));
+  striker.CellTarget = game.CellAt({4, 4}).Piece();
+  shape.AddCollisionCount();
+  EXPECT_TRUE(game.Drag(shape, {0, 0}));
   game.Settle();
   EXPECT_THAT(Occupied(game), IsEmpty());
   EXPECT_EQ(game.Shapes().size(), 4);
