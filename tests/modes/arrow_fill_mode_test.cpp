@@ -105,5 +105,14 @@ TEST(ArrowFillMode, ARestartEndsTheChainInAnyWaveAndArmsEveryArrowAgain) {
   EXPECT_EQ(Watch(game, 1s), TheChain());
 }
 
+TEST(ArrowFillMode, TheArrowsOfTheLevelBeforeNoLongerFire) {
+  GameDriver game;
+  game.Start(Mode::ArrowFill, 1);
+  game.board().LeaveGame();
+  game.board().Game(Mode::ArrowFill, 5);
+  ASSERT_TRUE(DropTile(game, {3, 5}));
+  EXPECT_THAT(Watch(game, 1s), ElementsAre());
+}
+
 }  // namespace
 }  // namespace tilegrove

@@ -21,7 +21,7 @@ struct ModeCase {
   GridPosition losing_drop{8, 8};
   Cells gaps = ScatteredGaps();
 
-  friend void PrintTo(const ModeCase& mode, std::ostream* out) { *out << mode.name; }
+  friend void PrintTo(const ModeCase& tried, std::ostream* out) { *out << tried.name; }
 };
 
 std::vector<ModeCase> ModeCases() {

@@ -26,6 +26,7 @@ TEST(FlashlightMode, AClearTurnsAFlashlightOnceScoresNothingAndWinsWithoutANewDe
 TEST(FlashlightMode, ColoursGoRoundPastTheTargetAndAllMustMatchAtOnce) {
   GameDriver game;
   game.Start(Mode::Flashlight, 2);
+  game.Tap("story bar/restart");  // Nothing of the game before may be left.
   const auto colours = [&] { return Strings{PieceOn(game, {5, 2}), PieceOn(game, {5, 6})}; };
 
   CompleteRow(game, 5);

@@ -8,6 +8,7 @@ namespace {
 TEST(MaggotMode, OnlyTheLastMaggotWinsAndAClearedOneFreesItsCell) {
   GameDriver game;
   game.Start(Mode::Maggot, 2);
+  game.Tap("story bar/restart");  // The maggots of the game before do not count.
   ASSERT_EQ(Occupied(game), (Cells{{4, 2}, {4, 6}}));
   EXPECT_FALSE(DropTile(game, {4, 2}));
 
