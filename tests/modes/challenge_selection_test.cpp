@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "driver/shell_steps.h"
 #include "modes/mode_steps.h"
 
 namespace tilegrove {
@@ -19,17 +20,12 @@ void PressTheButton(GameDriver& game) {
   game.Tap("challenge map/slot 4");
 }
 
-void Win(GameDriver& game) {
-  game.board().ConditionWin();
-  game.Settle();
-}
-
 TEST(ChallengeSelection, NextAndRestartPlayTheFirstChallengeNotYetWon) {
   GameDriver game(HavingWon({1}));
   PressTheButton(game);
   EXPECT_TRUE(game.ShowsText("0/75"));
 
-  Win(game);
+  WinChallenge(game);
   game.Tap("win panel/next");
   EXPECT_TRUE(game.ShowsText("0/125"));
   game.Tap("story bar/restart");
@@ -42,7 +38,7 @@ TEST(ChallengeSelection, AFinishedSlotIsReplayedFromItsFirstDifficulty) {
   PressTheButton(game);
   EXPECT_TRUE(game.ShowsText("0/100"));
 
-  Win(game);
+  WinChallenge(game);
   EXPECT_EQ(game.Saved(ChallengeKey(0, kSlot, 1)), "True");
   game.Tap("win panel/restart");
   EXPECT_TRUE(game.ShowsText("0/75"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/puzzle_solver.h"
+#include "driver/stored_progress.h"
 #include "meta/achievements_manager.h"
 #include "meta/localization_manager.h"
 #include "modes/mode_steps.h"
@@ -62,15 +63,11 @@ MapPlace FirstButtonOf(Mode mode) {
 
 // Every challenge before that button is won, and the mode's tutorial page is still to come.
 DriverOptions AboutToMeet(Mode mode, MapPlace place) {
-  DriverOptions options{.stored = {{"tutorial_" + std::to_string(Number(mode)), "False"}}};
-  for (std::size_t level = 0; level <= place.level; ++level) {
-    options.stored["story_unlock_p0_l" + std::to_string(level)] = "True";
-    const std::size_t slots_won = level < place.level ? kSlotsPerLevel : place.slot;
-    for (std::size_t slot = 0; slot < slots_won; ++slot) {
-      for (std::size_t i = 0; i < 3; ++i) options.stored[ChallengeKey(level, slot, i)] = "True";
-    }
-  }
-  return options;
+  StoredProgress store{{{"tutorial_" + std::to_string(Number(mode)), "False"}}};
+  store.UnlockStoryLevels(static_cast<int>(place.level) + 1);
+  for (std::size_t level = 0; level < place.level; ++level) store.WinStoryLevel(level);
+  for (std::size_t slot = 0; slot < place.slot; ++slot) store.WinChallenges(place.level, slot, 3);
+  return {.stored = store.values};
 }
 
 enum class Exit { Restart, Leave, CloseTheWindow };

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "driver/shell_steps.h"
 #include "meta/achievements_manager.h"
 #include "meta/task_manager.h"
 #include "modes/mode_steps.h"
@@ -10,20 +11,11 @@ namespace {
 
 using testing::ElementsAre;
 
-// Where a piece belongs: the lower left corner of its bounding box.
-GridPosition HomeOf(const Shape& piece) {
-  return piece.Tiles().front()->objectivePosition - piece.footprint.front();
-}
-
-void Assemble(GameDriver& game) {
-  for (Shape* piece : game.Shapes()) ASSERT_TRUE(game.Drag(*piece, HomeOf(*piece)));
-}
-
 TEST(PictureAssemblyMode, EveryTileOfAFinishedMosaicShowsItsOwnSquareOfThePicture) {
   for (const auto& [difficulty, side, margin] : {std::tuple{5, 5, 2}, {6, 6, 1}}) {
     GameDriver game;
     game.Start(Mode::PictureAssembly, difficulty);
-    Assemble(game);
+    AssembleMosaic(game);
     ASSERT_EQ(std::ssize(Occupied(game)), side * side);
     for (const GridPosition cell : Occupied(game)) {
       const Sprite& shown = game.CellAt(cell).Piece()->sprite();
@@ -38,7 +30,10 @@ TEST(PictureAssemblyMode, EveryTileOfAFinishedMosaicShowsItsOwnSquareOfThePictur
 TEST(PictureAssemblyMode, AWinEarnsThatMosaicsAchievementAndTaskOnce) {
   GameDriver game;
   game.Start(Mode::PictureAssembly, 2);
-  Assemble(game);  // So fast that every drop's check finds the picture whole.
+  // So fast that every drop's check finds the picture whole.
+  for (Shape* piece : game.Shapes()) {
+    game.Drag(*piece, piece->Tiles().front()->objectivePosition - piece->footprint.front());
+  }
   EXPECT_TRUE(OpensAfter(game, "win panel", 50ms + kPanelDelay));
   EXPECT_EQ(game.Find("hints")->children().size(), 2);
 
