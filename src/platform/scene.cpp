@@ -27,6 +27,9 @@ void Scene::Close() {
   for (const Ref<Component>& component : components) {
     if (component) component->OnSceneClosing();
   }
+  for (const Ref<Component>& component : components) {
+    if (component) component->StopRoutines();
+  }
 }
 
 void Scene::QueueStart(Component& component) {
