@@ -81,6 +81,12 @@ void AssembleMosaic(GameDriver& game) {
   }
 }
 
+void PlayClassic(GameDriver& game, int score) {
+  game.Begin(Mode::Classic);
+  LoseClassic(game, score);
+  game.Tap("finish panel/close");
+}
+
 void WatchVideo(GameDriver& game, std::string_view button) {
   game.Tap(button);
   game.Advance(LocalAdverts::kVideoLength);

@@ -33,6 +33,9 @@ void WinFloor(GameDriver& game);
 // By touch, piece by piece.
 void AssembleMosaic(GameDriver& game);
 
+// From the main menu and back to it.
+void PlayClassic(GameDriver& game, int score);
+
 // Taps the button, sits through the video and closes it.
 void WatchVideo(GameDriver& game, std::string_view button);
 

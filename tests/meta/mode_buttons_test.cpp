@@ -39,7 +39,7 @@ TEST(ModeButtons, TheyCountTheSavedWinsHalfASecondAfterTheMapOpens) {
   GameDriver game({.stored = store.values});
   game.OpenStoryLevel(0);
   game.Advance(0.49s);
-  EXPECT_EQ(LookOf(game, 2), Look("0/3", 0, "node", true));
+  EXPECT_EQ(LookOf(game, 2), (Look{"0/3", 0, "node", true}));
   game.Advance(0.01s);
   const std::vector<Look> expected = {{"0/3", 0, "node", true}, {"1/3", 0.5F, "node", true},
                                       {"2/3", 1, "node", true}, {"3/3", 2, "node_done", false},
@@ -62,7 +62,7 @@ TEST(ModeButtons, AWinIsSavedUnderItsLevelAndSlotAndAReplayCountsNoFurther) {
   WinChallenge(game);
   game.Tap("win panel/close");
   EXPECT_EQ(game.Saved(), saved);
-  EXPECT_EQ(LookOf(game, 4), Look("3/3", 2, "node_done", false));
+  EXPECT_EQ(LookOf(game, 4), (Look{"3/3", 2, "node_done", false}));
   game.Tap("map bar/back");
   EXPECT_THAT(TextsIn(game, "level 3/txt_progress"), ElementsAre("16/17"));
 }

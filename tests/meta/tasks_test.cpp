@@ -42,12 +42,6 @@ void Collect(GameDriver& game, std::initializer_list<std::size_t> slots) {
   game.Tap("tasks panel/close");
 }
 
-void PlayClassic(GameDriver& game, int score) {
-  game.Begin(Mode::Classic);
-  LoseClassic(game, score);
-  game.Tap("finish panel/close");
-}
-
 void ClimbOneFloor(GameDriver& game) {
   game.Begin(Mode::Tower);
   WinFloor(game);

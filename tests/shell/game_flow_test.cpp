@@ -21,12 +21,13 @@ bool AnyResultShown(const GameDriver& game) {
 
 TEST(GameFlow, EveryResultPanelAndBarRestartsAndCloses) {
   const auto play_on = [](GameDriver& game) { game.FillRow(0, /*except=*/{0}); };
-  const struct {
+  struct Case {
     Mode mode;
     void (*end)(GameDriver&);
     std::string panel;
     const char* way_out;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {Mode::Maggot, WinChallenge, "win panel", "map bar/back"},
       {Mode::Maggot, LoseGame, "lose panel", "map bar/back"},
       {Mode::Maggot, play_on, "story bar", "map bar/back"},

@@ -11,13 +11,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsSupersetOf;
 
-void PlayClassic(GameDriver& game, int score) {
-  game.Begin(Mode::Classic);
-  LoseClassic(game, score);
-  game.Tap("finish panel/close");
-  game.Advance(0.1s);
-}
-
 // Without the title: each rank, then its score.
 Strings Listed(GameDriver& game) {
   game.Tap("main menu/leaderboard");
@@ -31,6 +24,7 @@ TEST(Leaderboard, EachNewBestIsListedHighestFirstAcrossARestart) {
   GameDriver game;
   EXPECT_THAT(Listed(game), ElementsAre(English().Text(text::kLeaderboardEmpty)));
   for (const int score : {90, 120, 100}) PlayClassic(game, score);
+  game.Advance(0.1s);
   EXPECT_THAT(game.log, IsSupersetOf({"Authentication successful!", "Reported score successfully",
                                       "New Score:120"}));
   game.Relaunch();
