@@ -10,8 +10,9 @@ namespace tilegrove {
 namespace {
 
 constexpr Duration kVisit = 3s;
-constexpr Vec2 kSize{960, 170};
-constexpr float kFirstRowY = 800;
+// The first lies over the title, between the bar's buttons and clear of the board.
+constexpr Vec2 kSize{750, 176};
+constexpr float kFirstRowY = 986;
 constexpr float kLastRowY = kFirstRowY - 2 * kSize.y;
 
 float FreeRowY(const SceneObject& hints) {
@@ -31,7 +32,7 @@ void BuildHints(const Blueprint& plan) {
     pop_up.Add<Sprite>(paper, kSize).border = kParchment.border;
     pop_up.Add<Animator>().entrance = clips::HintVisit(kVisit);
     pop_up.Add<Destroy>(kVisit);
-    return Kit::Text(pop_up, {.at = {0, 4}, .size = {840, 120}, .font_size = 36, .color = kInk});
+    return Kit::Text(pop_up, {.at = {0, 4}, .size = {660, 144}, .font_size = 36, .color = kInk});
   };
   plan.board.hint = &hint;
 }

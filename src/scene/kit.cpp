@@ -12,6 +12,8 @@ constexpr float kPopUpDimming = 0.72F;
 constexpr Vec2 kSheetCentre{0, 40};
 // A button's thick lower edge puts the middle of its face a little above its own.
 constexpr float kFaceLift = 4;
+// A narrower button has no room to mirror its icon's margin; its label is centred beside the icon.
+constexpr float kCentredLabelWidth = 560;
 
 bool IsGlyph(const std::string& image) { return image.starts_with("icon_"); }
 
@@ -146,7 +148,7 @@ Button& Kit::Wide(SceneObject& parent, const WideButton& button) const {
   const float icon_size = size.y * (IsGlyph(icon) ? 0.46F : 0.72F);
   const float icon_x = 44 + (icon_size - size.x) / 2;
   const float text_left = icon_x + icon_size / 2 + 8;
-  const float text_right = size.x / 2 - 36;
+  const float text_right = size.x >= kCentredLabelWidth ? -text_left : size.x / 2 - 36;
   const TextBox box{.at = {(text_left + text_right) / 2, kFaceLift},
                     .size = {text_right - text_left, size.y * 0.6F},
                     .font_size = std::round(size.y * 0.15F) * 2,

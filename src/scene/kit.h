@@ -69,7 +69,7 @@ struct WideButton {
   std::string icon;
   std::optional<TextId> text;  // Empty for a label that the game writes.
   Action action;
-  Vec2 size{680, 150};
+  Vec2 size{720, 150};
 };
 
 // What a pop-up or a cover is shown and hidden by, and what its contents go on.

@@ -28,7 +28,7 @@ void AddLevelCard(const Blueprint& plan, SceneObject& list, std::size_t level) {
                           .object();
   kit.Picture(card, "medal", kEmblem, 0.88F);
   kit.Picture(card, "achievement_" + std::to_string(level + 1), kEmblem, 0.85F);
-  kit.Text(card, {.at = {90, kEmblem.y}, .size = {290, 170}, .font_size = 40},
+  kit.Text(card, {.at = {92, kEmblem.y}, .size = {270, 170}, .font_size = 40},
            text::LevelName(level))
       .object()
       .Rename("txt_level_title");
@@ -46,7 +46,7 @@ void BuildUnlockPanel(const Blueprint& plan) {
   kit.CloseButton(panel, Call(hub, &GameManager::PanelLevelUnlockClose));
   hub.TxtCoinsInUnlock = &kit.Counter(panel.sheet, "menu_shop", {0, 350}, {320, 92});
   kit.Picture(panel.sheet, "lock", {0, 170}, 1.7F);
-  kit.Text(panel.sheet, {.at = {0, -30}, .size = {760, 160}}, text::kUnlockNote);
+  kit.Text(panel.sheet, {.at = {0, -30}, .size = {720, 160}, .font_size = 46}, text::kUnlockNote);
   kit.Picture(panel.sheet, "coin", {-100, -180});
   hub.TxtUnlockLevelCost = &Kit::Figure(panel.sheet, {.at = {90, -180},
                                                       .size = {240, 110},

@@ -51,7 +51,7 @@ void AddShelf(const Blueprint& plan, SceneObject& menu) {
   add_door("shop", text::kMenuShop, Call(hub, &GameManager::BtnShopOpen));
   add_door("leaderboard", text::kMenuLeaderboard, Call(hub, &GameManager::Btn_Open_LeaderBoard));
   hub.TxtGameVersion = &Kit::Text(
-      shelf, {.at = {0, -140}, .size = {400, 40}, .font_size = 26, .color = Color::Hex(0xa9c4bc)});
+      shelf, {.at = {0, -140}, .size = {400, 40}, .font_size = 28, .color = Color::Hex(0xa9c4bc)});
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ SceneObject& AddPartCard(const Kit& kit, SceneObject& parent, const std::string&
                          TextId note, Action choose) {
   SceneObject& card = kit.Card(parent, "part 0", {0, 230}, {920, 1180}, std::move(choose)).object();
   kit.Picture(card, cover, {0, 242});
-  kit.Text(card, {.at = {0, -140}, .size = {840, 80}, .font_size = 56, .color = kGold}, name);
-  kit.Text(card, {.at = {0, -262}, .size = {800, 150}, .font_size = 38}, note);
+  kit.Text(card, {.at = {0, -146}, .size = {840, 80}, .font_size = 56, .color = kGold}, name);
+  kit.Text(card, {.at = {0, -262}, .size = {820, 170}, .font_size = 42}, note);
   SceneObject& play = kit.Frame(card, kPrimary.frame, {0, -450}, {300, 150}).object();
   kit.Picture(play, "icon_play", {4, 4}, 0.85F).color = kInk;
   return card;
@@ -23,7 +23,7 @@ void AddPartToCome(const Kit& kit, SceneObject& screen) {
   SceneObject& card =
       kit.Frame(screen, {"card_disabled", kCard.border}, {0, -530}, {920, 240}).object();
   kit.Picture(card, "lock", {-320, 4});
-  kit.Text(card, {.at = {40, 4}, .size = {560, 140}, .font_size = 48}, text::kSoon);
+  kit.Text(card, {.at = {0, 4}, .size = {480, 140}, .font_size = 48}, text::kSoon);
 }
 
 void BuildStoryParts(const Blueprint& plan) {
@@ -48,7 +48,7 @@ void BuildTowerParts(const Blueprint& plan) {
       plan.kit, *hub.PanelParts, "part_tower", text::kTowerPartName, text::kTowerPartNote,
       Then(Call(hub, &GameManager::TowerPartSelected, kFirstPart),
            Call(plan.tutorial, &TutorialManager::TutorialShow, Mode::Tower)));
-  plan.kit.Counter(card, "menu_tower", {-250, 0}, {300, 96}).object().Rename("txt_count");
+  plan.kit.Counter(card, "menu_tower", {0, -44}, {320, 92}).object().Rename("txt_count");
   AddPartToCome(plan.kit, screen);
   hub.PanelTowerParts = &screen;
 }

@@ -5,7 +5,7 @@ namespace tilegrove {
 namespace {
 
 constexpr Vec2 kTrayCentre{0, 1.2308F};
-constexpr Vec2 kShelfCentre{0, -6.97F};
+constexpr Vec2 kShelfCentre{0, -6.6F};
 constexpr Vec2 kShapesPanel{0, -6};
 constexpr Vec2 kReservePanel{0, -40};
 
@@ -32,8 +32,8 @@ void BuildPlayArea(const Blueprint& plan) {
     frame.border = style.border;
     frame.offset = centre * kPixelsPerUnit;
   };
+  furnish(kShelf, kShelfCentre, {1064, 810});
   furnish(kTray, kTrayCentre, {1008, 1008});
-  furnish(kShelf, kShelfCentre, {1064, 730});
 
   board.BrokenPieces = &AddHolder(plan, "broken pieces", {}, layer::kShapes);
   board.PanelShapes = &AddHolder(plan, "shapes panel", kShapesPanel, layer::kShapes);

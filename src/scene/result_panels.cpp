@@ -37,7 +37,7 @@ Panel AddResultPanel(const Kit& kit, const ResultPanel& result, bool has_offer) 
 
 void AddNote(const Kit& kit, const Panel& panel, TextId note) {
   const float top = panel.sheet.Get<Sprite>()->size.y / 2;
-  kit.Text(panel.sheet, {.at = {0, top - 570}, .size = {740, 220}, .font_size = 42}, note);
+  kit.Text(panel.sheet, {.at = {0, top - 570}, .size = {720, 220}, .font_size = 48}, note);
 }
 
 // The button hides an ornament, which fills its place when it is gone.

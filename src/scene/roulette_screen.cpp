@@ -23,16 +23,18 @@ void BuildRouletteScreen(const Blueprint& plan) {
   }
   kit.Picture(screen, "roulette_pointer", {0, 650});
 
-  SceneObject& shelf = kit.Frame(screen, kShelf, {0, -630}, {920, 440}).object();
-  kit.Text(shelf, {.at = {0, 110}, .size = {800, 140}}, text::kRouletteNote);
+  // Pale, because the button is translucent during a spin and its dark label must stay readable.
+  SceneObject& sign = kit.Frame(screen, kParchment, {0, -630}, {860, 440}).object();
+  kit.Text(sign, {.at = {0, 112}, .size = {700, 140}, .font_size = 44, .color = kInk},
+           text::kRouletteNote);
   roulette.TurnButton =
-      &kit.Wide(shelf, {"spin",
-                        kPrimary,
-                        {0, -80},
-                        "icon_video",
-                        text::kSpin,
-                        Call(hub, &GameManager::ShowADV, AdvertReward::RouletteSpin),
-                        {620, 180}});
+      &kit.Wide(sign, {"spin",
+                       kPrimary,
+                       {0, -80},
+                       "icon_video",
+                       text::kSpin,
+                       Call(hub, &GameManager::ShowADV, AdvertReward::RouletteSpin),
+                       {620, 180}});
   hub.PanelRoulette = &screen;
 }
 

@@ -12,7 +12,7 @@ SceneObject& AddBanner(const Kit& kit) {
   SceneObject& banner = kit.Canvas("banner", layer::kServices);
   banner.SetActive(false);
   SceneObject& strip = kit.Picture(banner, "advert_banner", {0, -1014}).object();
-  kit.Text(strip, {.at = {10, 0}, .size = {700, 110}, .font_size = 32}, text::kBanner);
+  kit.Text(strip, {.at = {10, 0}, .size = {700, 110}, .font_size = 36}, text::kBanner);
   return banner;
 }
 
@@ -55,8 +55,10 @@ GamesService& BuildLocalGamesService(const Blueprint& plan, Preferences& scores)
   kit.CloseButton(panel, Call(panel.object, &SceneObject::SetActive, false));
   kit.Picture(panel.sheet, "menu_leaderboard", {0, 540}, 1.3F);
   service.empty_note =
-      &kit.Text(panel.sheet, {.size = {720, 300}, .font_size = 46}, text::kLeaderboardEmpty)
+      &kit.Text(panel.sheet, {.at = {0, -380}, .size = {720, 300}, .font_size = 54},
+                text::kLeaderboardEmpty)
            .object();
+  kit.Picture(*service.empty_note, "hero_2", {0, 440}, 1.3F);
 
   for (std::size_t rank = 0; rank < LocalGamesService::kScoresKept; ++rank) {
     const Vec2 at{0, 350 - 138 * static_cast<float>(rank)};

@@ -10,7 +10,8 @@ SceneObject& BuildErasePanel(const Blueprint& plan) {
   const Kit& kit = plan.kit;
   const Panel panel = kit.PopUp("erase panel", {900, 1130}, text::kSettingsEraseTitle);
   kit.Picture(panel.sheet, "result_lose", {0, 310}, 0.9F);
-  kit.Text(panel.sheet, {.at = {0, 20}, .size = {740, 280}}, text::kSettingsEraseWarning);
+  kit.Text(panel.sheet, {.at = {0, 20}, .size = {740, 280}, .font_size = 46},
+           text::kSettingsEraseWarning);
   // Keeping is under the finger that asked, so that a double tap erases nothing.
   kit.Wide(panel.sheet, {"confirm",
                          kDanger,

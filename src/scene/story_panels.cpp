@@ -7,10 +7,11 @@
 namespace tilegrove {
 namespace {
 
-void AddTapPrompt(const Kit& kit, SceneObject& parent, float y, TextId prompt) {
-  SceneObject& plate = kit.Frame(parent, kPlate, {0, y}, {720, 84}).object();
-  kit.Picture(plate, "icon_tap", {-306, 0}, 0.55F).color = kGold;
-  kit.Text(plate, {.at = {24, 0}, .size = {590, 70}, .font_size = 32, .color = kGold}, prompt);
+SceneObject& AddTapPrompt(const Kit& kit, SceneObject& parent, float y, TextId prompt) {
+  SceneObject& plate = kit.Frame(parent, kPlate, {0, y}, {780, 84}).object();
+  kit.Picture(plate, "icon_tap", {-336, 0}, 0.55F).color = kGold;
+  kit.Text(plate, {.size = {610, 70}, .font_size = 36, .color = kGold}, prompt);
+  return plate;
 }
 
 void AddSkipButton(const Kit& kit, SceneObject& parent, float y, Action skip) {
@@ -27,14 +28,15 @@ void BuildGameIntro(const Blueprint& plan) {
   SceneObject& view = panel.sheet.AddChild("view");
   auto& mask = view.Add<Mask>(kScreenSize);
   view.Add<ResolutionScreen>(mask);
-  Label& story = Kit::Text(view, {.size = {880, 570}, .font_size = 42});
+  Label& story = Kit::Text(view, {.size = {900, 570}, .font_size = 46});
   story.style.fit = TextStyle::Fit::Scroll;
   story.mask = &mask;
   auto& animator = story.object().Add<Animator>();
   animator.Bind(GameIntroClick::kScroll, 1, clips::ScrollText());
-  panel.shield.on_press = Call(view.Add<GameIntroClick>(animator), &GameIntroClick::Press);
+  SceneObject& prompt = AddTapPrompt(kit, panel.sheet, -410, text::kTapToRead);
+  panel.shield.on_press = Then(Call(view.Add<GameIntroClick>(animator), &GameIntroClick::Press),
+                               Call(prompt, &SceneObject::SetActive, false));
 
-  AddTapPrompt(kit, panel.sheet, -410, text::kTapToRead);
   // The scrolling would otherwise keep the game awake behind the closed panel.
   kit.Wide(panel.sheet, {"close",
                          kPrimary,
@@ -55,7 +57,7 @@ void BuildStoryIntro(const Blueprint& plan) {
   panel.shield.on_press = Call(dialogs, &DialogManager::NextStory);
   kit.Picture(panel.sheet, "intro_arrival", {0, 480}, 1.15F);
   SceneObject& page = kit.Frame(panel.sheet, kParchment, {0, -240}, {980, 720}).object();
-  dialogs.TxtStory = &Kit::Text(page, {.size = {840, 620}, .font_size = 46, .color = kInk});
+  dialogs.TxtStory = &Kit::Text(page, {.size = {860, 620}, .font_size = 56, .color = kInk});
   AddTapPrompt(kit, panel.sheet, -700, text::kTapToContinue);
   kit.Round(panel.sheet, "close", "icon_close", kTopLeft,
             Call(dialogs, &DialogManager::StoryClose));
@@ -73,12 +75,12 @@ void BuildDialog(const Blueprint& plan) {
 
   dialogs.History = &kit.Frame(panel.sheet, kParchment, kBox, kBoxSize).object();
   dialogs.TxtHistory =
-      &Kit::Text(*dialogs.History, {.size = {880, 520}, .font_size = 44, .color = kInk});
+      &Kit::Text(*dialogs.History, {.size = {900, 520}, .font_size = 58, .color = kInk});
 
   SceneObject& speech = kit.Frame(panel.sheet, kPanel, kBox, kBoxSize).object();
   dialogs.HeroIcon = &kit.Picture(speech, "hero_0", {-280, 440}, 1.15F);
   dialogs.TxtHeroName = &kit.Ribbon(speech, {200, 320}, 0.7F, std::nullopt);
-  dialogs.TxtDialog = &Kit::Text(speech, {.at = {0, -20}, .size = {860, 440}, .font_size = 44});
+  dialogs.TxtDialog = &Kit::Text(speech, {.at = {0, -20}, .size = {860, 456}, .font_size = 58});
   for (std::size_t hero = 0; hero < kHeroes; ++hero) {
     dialogs.HeroSprites[hero] = kit.Art("hero_" + std::to_string(hero));
   }

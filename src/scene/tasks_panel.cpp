@@ -8,7 +8,7 @@ void AddTask(const Kit& kit, TaskManager& tasks, SceneObject& event, std::size_t
   const float y = 240 - 200 * static_cast<float>(slot);
   SceneObject& row = kit.Frame(event, kPlate, {0, y}, {860, 184}).object();
   tasks.txtTaskDescription[slot] = &Kit::Text(
-      row, {.at = {-148, 0}, .size = {490, 160}, .font_size = 36, .align = TextStyle::Align::Left});
+      row, {.at = {-150, 0}, .size = {480, 160}, .font_size = 40, .align = TextStyle::Align::Left});
   // Under the button, and so seen once the reward is collected.
   kit.Picture(row, "icon_check", {260, 0}).color = Color::Hex(0x6fbf73);
   Button& button = kit.Wide(row, {"reward " + std::to_string(slot),
@@ -44,11 +44,11 @@ void BuildTasksPanel(const Blueprint& plan) {
   }
   tasks.txtName =
       &Kit::Text(event, {.at = {145, 595}, .size = {560, 140}, .font_size = 50, .color = kGold});
-  kit.Text(event, {.at = {145, 465}, .size = {540, 110}, .font_size = 34}, text::kEventPrize);
+  kit.Text(event, {.at = {145, 465}, .size = {480, 110}, .font_size = 38}, text::kEventPrize);
   for (std::size_t slot = 0; slot < kTasksPerEvent; ++slot) AddTask(kit, tasks, event, slot);
 
   tasks.txtAllCompleted =
-      &Kit::Text(panel.sheet, {.at = {0, -200}, .size = {780, 400}, .font_size = 48});
+      &Kit::Text(panel.sheet, {.at = {0, -200}, .size = {780, 400}, .font_size = 56});
   kit.Picture(tasks.txtAllCompleted->object(), "hero_1", {0, 480}, 1.3F);
   hub.Panel_Missions = &panel.object;
 }

@@ -6,22 +6,23 @@ namespace tilegrove {
 void BuildTutorialPanel(const Blueprint& plan) {
   TutorialManager& tutorial = plan.tutorial;
   const Kit& kit = plan.kit;
-  const Panel panel = kit.PopUp("tutorial panel", {1000, 1780}, std::nullopt);
-  tutorial.TxtTutorialName = &kit.Ribbon(panel.sheet, {0, 870}, 0.9F, std::nullopt);
-  tutorial.ImgTutorialDescription = &kit.Picture(panel.sheet, "tutorial_0", {0, 510});
+  const Panel panel = kit.PopUp("tutorial panel", {1020, 1940}, std::nullopt);
+  // Exactly over the ribbon of the game's bar, which says the same.
+  tutorial.TxtTutorialName = &kit.Ribbon(panel.sheet, {0, 956}, 0.9F, std::nullopt);
+  tutorial.ImgTutorialDescription = &kit.Picture(panel.sheet, "tutorial_0", {0, 580}, 1.12F);
   for (std::size_t page = 0; page < kModeCount; ++page) {
     tutorial.TutorialSprites[page] = kit.Art("tutorial_" + std::to_string(page));
   }
   tutorial.TxtTutorialDescription = &Kit::Text(
       panel.sheet,
-      {.at = {0, -205}, .size = {850, 860}, .font_size = 38, .align = TextStyle::Align::Left});
+      {.at = {0, -218}, .size = {880, 1010}, .font_size = 48, .align = TextStyle::Align::Left});
   kit.Wide(panel.sheet, {"close",
                          kPrimary,
-                         {0, -735},
+                         {0, -815},
                          "icon_check",
                          text::kGotIt,
                          Call(tutorial, &TutorialManager::TutorialClose),
-                         {520, 150}});
+                         {560, 150}});
   tutorial.PanelTutorial = &panel.object;
 }
 

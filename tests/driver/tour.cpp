@@ -102,17 +102,16 @@ void PlayMoves(GameDriver& game, int moves) {
 
 void PlayClassic(GameDriver& game) {
   game.Start(Mode::Classic);
-  PlayMoves(game, 12);
+  PlayMoves(game, 16);
 }
 
 // Leaves the last few pieces on the shelf.
-void AssembleMosaic(GameDriver& game, int picture, std::size_t left_over) {
+void StartMosaic(GameDriver& game, int picture, std::size_t left_over) {
   game.Start(Mode::PictureAssembly, picture);
   while (game.Shapes().size() > left_over) {
     Shape& piece = *game.Shapes().front();
     const GridPosition place = piece.Tiles().front()->objectivePosition;
-    const GridPosition tile = piece.footprint.front();
-    if (!game.Drag(piece, {place.column - tile.column, place.row - tile.row})) return;
+    if (!game.Drag(piece, place - piece.footprint.front())) return;
     game.Settle();
   }
 }
@@ -226,6 +225,8 @@ void AddClassic(Itinerary& tour) {
     PlayClassic(game);
     Shape& shape = *game.Shapes().front();
     game.Hold(shape, RoomFor(game, shape, /*highest=*/true).value_or(GridPosition{}));
+    // A little off the cells, so that their highlight shows.
+    game.Move(WorldToScreen(shape.object().World().position) + Vec2{-34, Draggable::kRaise + 34});
   };
   tour.Add("classic_drag", drag, Seasoned());
   const auto boost = [](GameDriver& game) {
@@ -235,7 +236,7 @@ void AddClassic(Itinerary& tour) {
   tour.Add("classic_booster_out", boost, Seasoned());
   const auto aim = [boost](GameDriver& game) {
     boost(game);
-    game.Hold(*game.PieceOut(), {3, 1});
+    game.Hold(*game.PieceOut(), {1, 3});
   };
   tour.Add("classic_booster_aimed", aim, Seasoned());
   tour.Add("classic_dimmed", [](GameDriver& game) {
@@ -252,10 +253,10 @@ void AddModes(Itinerary& tour) {
     int difficulty;
     int moves;
   };
-  for (const Position& at : std::initializer_list<Position>{{Mode::Maggot, 16, 3},
+  for (const Position& at : std::initializer_list<Position>{{Mode::Maggot, 16, 4},
                                                             {Mode::OutlineFill, 22, 0},
                                                             {Mode::MemoryPattern, 16, 0},
-                                                            {Mode::Tower, 24, 4},
+                                                            {Mode::Tower, 24, 8},
                                                             {Mode::TileCounter, 1, 3},
                                                             {Mode::Mirror, 25, 0},
                                                             {Mode::Butterfly, 3, 3},
@@ -275,7 +276,7 @@ void AddModes(Itinerary& tour) {
   });
   for (int picture = 1; picture <= static_cast<int>(kStoryLevels); ++picture) {
     tour.Add("mosaic_" + std::to_string(picture),
-             [picture](GameDriver& game) { AssembleMosaic(game, picture, /*left_over=*/3); });
+             [picture](GameDriver& game) { StartMosaic(game, picture, /*left_over=*/2); });
   }
   tour.Add("mosaic_dealt", [](GameDriver& game) { game.Start(Mode::PictureAssembly, 10); });
 }
@@ -308,7 +309,7 @@ void AddResults(Itinerary& tour) {
   const auto finish = [](GameDriver& game) {
     PlayClassic(game);
     game.board().ConditionLose();
-    game.Advance(1700ms);
+    game.Advance(3s);
   };
   tour.Add("classic_finish", finish);
   tour.Add("classic_finish_doubled", [finish](GameDriver& game) {
