@@ -60,6 +60,15 @@ TEST_F(Dragging, CellsLightUpOnlyWhileEveryTileHasAFreeOne) {
   }
 }
 
+TEST_F(Dragging, TheLightFollowsTheBoardUnderAFingerAtRest) {
+  game.Hold(Deal(kDominoAcross), {4, 4});
+  game.Fill([](GridPosition cell) { return cell == GridPosition{4, 5}; });
+  EXPECT_THAT(game.Lit(), IsEmpty());
+  game.CellAt({4, 5}).Piece()->TileDestroy();
+  game.Frame(16ms);
+  EXPECT_EQ(game.Lit(), (Cells{{4, 4}, {4, 5}}));
+}
+
 TEST_F(Dragging, ARefusedDropGoesBackInSilenceAndCanBeTriedAgain) {
   game.Fill([](GridPosition cell) { return cell == GridPosition{4, 5}; });
   Deal(kThreeAcross);
@@ -81,16 +90,20 @@ TEST_F(Dragging, ThereIsNoSeamBetweenCellsAndTheLitOnesKeepTheShapesOutline) {
   Deal(kPlus);
   game.Press(slot);
   const Cells outline = shape->footprint;
-  // In steps finer than a shape moves by, across every corner at which four cells meet.
+  // Across corners at which four cells meet: coarsely, and by as little as a float can tell.
+  std::vector<float> ways;
+  for (int step = -12; step <= 12; ++step) {
+    for (const float pixels : {0.1F, 0.00003F})
+      ways.push_back(kPixelsPerUnit / 2 + pixels * static_cast<float>(step));
+  }
   for (int edge = 1; edge < 7; ++edge) {
-    for (int step = -10; step <= 10; ++step) {
-      const float way = kPixelsPerUnit / 2 + 0.1F * static_cast<float>(step);
+    for (const float way : ways) {
       game.Move(game.FingerFor({edge, edge}) + Vec2{way, -way});
       Cells lit = game.Lit();
-      ASSERT_EQ(lit.size(), outline.size()) << edge << " " << step;
+      ASSERT_EQ(lit.size(), outline.size()) << edge << " " << way;
       const GridPosition corner = lit.front() - outline.front();
       for (GridPosition& cell : lit) cell = cell - corner;
-      ASSERT_EQ(lit, outline) << edge << " " << step;
+      ASSERT_EQ(lit, outline) << edge << " " << way;
     }
   }
 }
