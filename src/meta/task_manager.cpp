@@ -65,6 +65,11 @@ void TaskManager::LoadData() {
   record.Read(kEventsField, gameEventInfo.eventCompleted);
   record.Read(kTasksField, gameEventInfo.taskCompleted);
   record.Read(kRewardsField, gameEventInfo.rewardCompleted);
+  // The fifth reward ends its event, so this is never saved; it would leave nothing to collect.
+  if (AllSet(gameEventInfo.rewardCompleted)) {
+    runtime().host().preferences.ReportBadValue(kRecordKey);
+    gameEventInfo.rewardCompleted = GameEventInfo().rewardCompleted;
+  }
 }
 
 void TaskManager::SaveData() const {

@@ -41,7 +41,7 @@ SceneObject& Kit::Bar(const std::string& name) const {
 
 Panel Kit::Overlay(const std::string& name, float dimming) const {
   const Panel panel = Shielded(Canvas(name, layer::kPopUps));
-  Sprite& scrim = panel.object.Add<Sprite>(Art("scrim"), kScreenSize);
+  auto& scrim = panel.object.Add<Sprite>(Art("scrim"), kScreenSize);
   scrim.color = Color::Hex(kNight, dimming);
   // From its plain middle, so that a tiny picture can cover the screen.
   scrim.border = 2;

@@ -54,6 +54,7 @@ TEST(BadSavedData, ABadValueCountsAsMissingAndTheGoodOnesAreKept) {
       {"save_data_task", R"({"currentEventIndex":-1})"},
       {"save_data_task", R"({"currentEventIndex":1.5})"},
       {"save_data_task", R"({"currentEventIndex":"2","taskCompleted":null})"},
+      {"save_data_task", R"({"rewardCompleted":[true,true,true,true,true]})"},
   };
   for (const auto& [key, value] : cases) {
     SCOPED_TRACE(key + " " + testing::PrintToString(value).substr(0, 100));
