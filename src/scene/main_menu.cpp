@@ -9,19 +9,19 @@ void AddGameButtons(const Blueprint& plan, SceneObject& menu) {
   GameManager& hub = plan.hub;
   const Action classic = Then(Call(plan.board, &BoardManager::Game_Classic),
                               Call(plan.tutorial, &TutorialManager::TutorialShow, Mode::Classic));
-  const Vec2 size{720, 190};
+  const Vec2 size{790, 190};
   plan.kit.Wide(menu, {"story",
                        kPrimary,
-                       {0, 120},
+                       {0, 200},
                        "menu_story",
                        text::kMenuStory,
                        Call(hub, &GameManager::GamePartsMenuOpen),
                        size});
   plan.kit.Wide(
-      menu, {"classic", kSecondary, {0, -105}, "menu_classic", text::kMenuClassic, classic, size});
+      menu, {"classic", kSecondary, {0, -20}, "menu_classic", text::kMenuClassic, classic, size});
   plan.kit.Wide(menu, {"tower",
                        kSecondary,
-                       {0, -330},
+                       {0, -240},
                        "menu_tower",
                        text::kMenuTower,
                        Call(hub, &GameManager::TowerPartsMenuOpen),

@@ -234,9 +234,9 @@ TEST(Animation, EveryParameterOfAPieceMovesIt) {
 TEST(Animation, TheIntroScrollsOnceTappedAndNoLongerAsksForATap) {
   GameDriver game({.first_launch = true});
   EXPECT_FALSE(ChangesWithin(game, 100ms));
-  EXPECT_TRUE(game.ShowsText("Tap to read"));
+  EXPECT_TRUE(game.ShowsText("Tap to read on"));
   game.TapAt(kScreen.Centre());
-  EXPECT_FALSE(game.ShowsText("Tap to read"));
+  EXPECT_FALSE(game.ShowsText("Tap to read on"));
   EXPECT_TRUE(ChangesWithin(game, 100ms));
 }
 
