@@ -45,7 +45,8 @@ constexpr auto kStoryModes = std::to_array<BuiltIn>({
 });
 
 Rect Shelf(const GameDriver& game) {
-  const Sprite& shelf = TopSprite(*game.Find("board"));
+  const Sprite& shelf = *game.Find("board")->Get<Sprite>();
+  EXPECT_EQ(shelf.image->name, "shelf");
   return Rect::Around(WorldToScreen(shelf.offset / kPixelsPerUnit), shelf.size);
 }
 
