@@ -96,7 +96,7 @@ void GameDriver::Advance(std::chrono::duration<double> time) {
   for (Duration left = std::chrono::round<Duration>(time); left > Duration::zero();) {
     const std::optional<Duration> due = runtime_->scene().scheduler().TimeToNextWait();
     const Duration length = std::min({left, due.value_or(left), kLongestStep});
-    runtime_->Frame(length);
+    Frame(length);
     left -= length;
   }
 }
@@ -116,6 +116,7 @@ bool GameDriver::AreRulesAtWork() const {
 
 void GameDriver::Frame(Duration length, std::initializer_list<Touch> touches) {
   runtime_->Frame(length, touches);
+  if (options_.after_frame) options_.after_frame(*runtime_);
 }
 
 void GameDriver::Press(Vec2 point, std::int64_t finger) {

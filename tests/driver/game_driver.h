@@ -41,6 +41,8 @@ struct DriverOptions {
   GamesService* games = nullptr;
   // If set, the preferences are kept there and the three fields about the store are ignored.
   std::function<std::unique_ptr<PreferenceStorage>()> storage;
+  // If set, called after every frame, as a window would be.
+  std::function<void(const Runtime&)> after_frame;
 };
 
 class GameDriver {

@@ -5,7 +5,8 @@ namespace {
 
 constexpr int kChannel = 0;
 constexpr int kSampleRate = 44100;
-constexpr int kBufferSamples = 1024;
+// The mixer wakes once for each buffer, even in silence, and that is all that a still screen costs.
+constexpr int kBufferSamples = 2048;
 
 }  // namespace
 

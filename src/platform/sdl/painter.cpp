@@ -43,6 +43,21 @@ Rect AtLeastAPixel(Rect box) {
   return {box.min - grow, box.max + grow};
 }
 
+ArtRequest ArtOf(const DisplayItem& item, const DrawnSprite& sprite) {
+  if (sprite.border > 0) return {sprite.image, sprite.image->size};
+  const Vec2 share = sprite.region.Size();
+  return {sprite.image, {item.size.x / share.x, item.size.y / share.y}};
+}
+
+std::vector<ArtRequest> ArtOf(const DisplayList& list) {
+  std::vector<ArtRequest> art;
+  for (const DisplayItem& item : list) {
+    const auto* sprite = std::get_if<DrawnSprite>(&item.content);
+    if (sprite != nullptr) art.push_back(ArtOf(item, *sprite));
+  }
+  return art;
+}
+
 }  // namespace
 
 Letterbox Letterbox::In(Vec2 output_size) {
@@ -57,6 +72,7 @@ void Painter::Paint(const DisplayList& list) {
   if (width <= 0 || height <= 0) return;
   letterbox_ = Letterbox::In({static_cast<float>(width), static_cast<float>(height)});
   textures_.BeginFrame(letterbox_.zoom);
+  textures_.Prepare(ArtOf(list));
 
   SDL_RenderSetClipRect(&renderer_, nullptr);
   SDL_SetRenderDrawColor(&renderer_, kBandColor.r, kBandColor.g, kBandColor.b, kBandColor.a);
@@ -69,16 +85,14 @@ void Painter::Paint(const DisplayList& list) {
 
 void Painter::Draw(const DisplayItem& item, const DrawnSprite& sprite) {
   if (sprite.border > 0) return DrawStretched(item, sprite);
-  const Vec2 share = sprite.region.Size();
-  const Texture& texture =
-      textures_.Art(*sprite.image, {item.size.x / share.x, item.size.y / share.y});
+  const Texture& texture = textures_.Art(ArtOf(item, sprite));
   const Rect from{sprite.region.min * texture.size, sprite.region.max * texture.size};
   const Rect to = Place(item.centre, item.size * item.scale * letterbox_.zoom);
   Copy(texture, LeftPart(from, sprite.fill), LeftPart(to, sprite.fill), item);
 }
 
 void Painter::DrawStretched(const DisplayItem& item, const DrawnSprite& sprite) {
-  const Texture& texture = textures_.Art(*sprite.image, sprite.image->size);
+  const Texture& texture = textures_.Art(ArtOf(item, sprite));
   const float border = sprite.border * letterbox_.zoom;
   const auto from = Cuts({{0, 0}, texture.size}, std::round(border));
   const auto to = Cuts(Place(item.centre, item.size * item.scale * letterbox_.zoom),

@@ -2,12 +2,31 @@
 
 #include <SDL_image.h>
 
+#include <atomic>
+#include <future>
+
 namespace tilegrove::sdl {
 namespace {
 
-constexpr std::size_t kMostTextsKept = 200;
+constexpr std::size_t kMostTextsKept = 100;
+// The allocator keeps memory for every thread that has rasterised, and with this many a screen's
+// backdrop takes longer than all else on it.
+constexpr std::size_t kMostThreads = 3;
 
 int WholePixels(float pixels) { return std::max(1, static_cast<int>(std::lround(pixels))); }
+
+// Does the jobs 0 to `count` - 1, on this thread and on helpers that last only as long as the call.
+void InParallel(std::size_t count, const std::function<void(std::size_t)>& job) {
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) job(i);
+  };
+  std::vector<std::future<void>> helpers;
+  for (std::size_t i = 1; i < std::min(count, kMostThreads); ++i) {
+    helpers.push_back(std::async(work));
+  }
+  work();
+}
 
 }  // namespace
 
@@ -24,19 +43,19 @@ void TextureCache::Clear() {
   texts_.clear();
 }
 
-const Texture& TextureCache::Art(const Image& image, Vec2 size) {
-  const int width = WholePixels(size.x * zoom_);
-  const int height = WholePixels(size.y * zoom_);
-  const auto [entry, is_new] = art_.try_emplace({&image, width, height});
-  Texture& texture = entry->second;
-  if (is_new) {
-    texture =
-        Upload(SurfaceHandle(IMG_LoadSizedSVG_RW(StreamOver(image.svg).get(), width, height)));
-    // The rasteriser rounds up, which can add an empty last row or column.
-    texture.size = {std::min(texture.size.x, static_cast<float>(width)),
-                    std::min(texture.size.y, static_cast<float>(height))};
+void TextureCache::Prepare(const std::vector<ArtRequest>& wanted) {
+  std::vector<ArtKey> missing;
+  for (const ArtRequest& art : wanted) {
+    if (art_.try_emplace(KeyOf(art)).second) missing.push_back(KeyOf(art));
   }
-  return texture;
+  std::vector<SurfaceHandle> pictures(missing.size());
+  InParallel(missing.size(), [&](std::size_t i) {
+    const auto [image, width, height] = missing[i];
+    pictures[i].reset(IMG_LoadSizedSVG_RW(StreamOver(image->svg).get(), width, height));
+  });
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    art_[missing[i]] = UploadArt(missing[i], pictures[i]);
+  }
 }
 
 const TextTextures& TextureCache::Text(const DrawnText& text, float box_width) {
@@ -57,10 +76,25 @@ const TextTextures& TextureCache::Text(const DrawnText& text, float box_width) {
   return textures;
 }
 
-Texture TextureCache::Upload(const SurfaceHandle& surface) {
+TextureCache::ArtKey TextureCache::KeyOf(const ArtRequest& art) const {
+  return {art.image, WholePixels(art.size.x * zoom_), WholePixels(art.size.y * zoom_)};
+}
+
+Texture TextureCache::UploadArt(const ArtKey& key, const SurfaceHandle& picture) {
+  const auto [image, width, height] = key;
+  // A backdrop is never scaled, and smoothing it costs a software renderer a tenth of the frame.
+  const bool is_backdrop = image->size == kScreenSize;
+  Texture texture = Upload(picture, is_backdrop ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // The rasteriser rounds up, which can add an empty last row or column.
+  texture.size = {std::min(texture.size.x, static_cast<float>(width)),
+                  std::min(texture.size.y, static_cast<float>(height))};
+  return texture;
+}
+
+Texture TextureCache::Upload(const SurfaceHandle& surface, SDL_ScaleMode scaling) {
   if (!surface) return {};
   TextureHandle handle(SDL_CreateTextureFromSurface(&renderer_, surface.get()));
-  SDL_SetTextureScaleMode(handle.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(handle.get(), scaling);
   return {std::move(handle), {static_cast<float>(surface->w), static_cast<float>(surface->h)}};
 }
 

@@ -23,6 +23,11 @@ struct TextTextures {
   bool used = false;
 };
 
+struct ArtRequest {
+  const Image* image = nullptr;
+  Vec2 size;  // Of the whole image, in logical pixels.
+};
+
 class TextureCache {
  public:
   TextureCache(SDL_Renderer& renderer, Typesetter& typesetter)
@@ -33,17 +38,23 @@ class TextureCache {
   void BeginFrame(float zoom);
   void Clear();
 
-  // `size` is that of the whole image, in logical pixels.
-  const Texture& Art(const Image& image, Vec2 size);
+  // Takes all the art of a frame at once, so that what is new can be rasterised side by side.
+  void Prepare(const std::vector<ArtRequest>& wanted);
+  // Only what has been prepared.
+  const Texture& Art(const ArtRequest& art) const { return art_.at(KeyOf(art)); }
   const TextTextures& Text(const DrawnText& text, float box_width);
 
  private:
-  Texture Upload(const SurfaceHandle& surface);
+  using ArtKey = std::tuple<const Image*, int, int>;  // With a width and a height in real pixels.
+
+  ArtKey KeyOf(const ArtRequest& art) const;
+  Texture UploadArt(const ArtKey& key, const SurfaceHandle& picture);
+  Texture Upload(const SurfaceHandle& surface, SDL_ScaleMode scaling = SDL_ScaleModeLinear);
 
   SDL_Renderer& renderer_;
   Typesetter& typesetter_;
   float zoom_ = 0;
-  std::map<std::tuple<const Image*, int, int>, Texture> art_;
+  std::map<ArtKey, Texture> art_;
   std::map<std::tuple<std::string, float, float, TextStyle::Fit, bool>, TextTextures> texts_;
 };
 

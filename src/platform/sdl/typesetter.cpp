@@ -9,8 +9,8 @@ namespace {
 constexpr float kLineSpacing = 1.3F;
 // Widths are measured at this one size and scaled.
 constexpr int kMeasuringSize = 128;
-// Dragging a window's corner asks for every size on the way.
-constexpr std::size_t kMostFontsKept = 32;
+// Each holds its glyphs, and dragging a window's corner asks for every size on the way.
+constexpr std::size_t kMostFontsKept = 12;
 
 TTF_Font* OpenFont(const std::string& bytes, int pixel_size) {
   TTF_Font* font = TTF_OpenFontRW(StreamOver(bytes).release(), /*freesrc=*/1, pixel_size);
