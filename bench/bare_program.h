@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temporary_directory.h"
+#include "driver/temporary_directory.h"
 #include "timing.h"
 
 namespace tilegrove::bench {

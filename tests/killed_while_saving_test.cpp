@@ -12,11 +12,11 @@
 #include <numeric>
 
 #include "driver/stored_progress.h"
+#include "driver/temporary_directory.h"
 #include "meta/achievements_manager.h"
 #include "meta/task_manager.h"
 #include "modes/tower_mode.h"
 #include "platform/sqlite_storage.h"
-#include "platform/temporary_directory.h"
 
 namespace tilegrove {
 namespace {

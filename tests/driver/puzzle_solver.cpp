@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "driver/cell_set.h"
 #include "modes/arrow_fill_mode.h"
 #include "modes/maze_path_mode.h"
 #include "modes/memory_pattern_mode.h"
@@ -26,25 +27,12 @@ namespace {
 
 using Solution = std::optional<std::vector<Drop>>;
 
-// One bit a cell, row by row. Rows are longer than any board, so a step sideways cannot wrap round.
-using Cells = __uint128_t;
-constexpr int kRowBits = 10;
-constexpr int kWordBits = 64;
 constexpr std::size_t kCellBits = 128;
 
 // One bit for each slot of the deal.
 using Slots = unsigned;
 
-Cells Only(GridPosition cell) { return Cells{1} << (cell.row * kRowBits + cell.column); }
-
-int Count(Cells cells) {
-  return std::popcount(static_cast<std::uint64_t>(cells)) +
-         std::popcount(static_cast<std::uint64_t>(cells >> kWordBits));
-}
-
 std::size_t FirstBit(Cells cells) { return static_cast<std::size_t>(Count(~cells & (cells - 1))); }
-
-bool IsWithin(Cells part, Cells whole) { return (part & ~whole) == 0; }
 
 Cells Shifted(Cells cells, Direction direction) {
   const int bits = Step(direction).row * kRowBits + Step(direction).column;

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "core/classic_game.h"
+#include "driver/temporary_directory.h"
 #include "platform/sdl/snapshot.h"
 #include "platform/sqlite_storage.h"
-#include "platform/temporary_directory.h"
 
 namespace tilegrove {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "driver/game_driver.h"
-#include "platform/temporary_directory.h"
+#include "driver/temporary_directory.h"
 #include "shell/leaderboard_manager.h"
 
 namespace tilegrove {

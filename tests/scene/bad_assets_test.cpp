@@ -7,8 +7,8 @@
 #include <fstream>
 #include <optional>
 
+#include "driver/temporary_directory.h"
 #include "platform/system.h"
-#include "platform/temporary_directory.h"
 #include "scene/content_check.h"
 
 namespace tilegrove {

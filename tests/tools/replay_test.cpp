@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/game_driver.h"
-#include "platform/temporary_directory.h"
+#include "driver/temporary_directory.h"
 
 namespace tilegrove {
 namespace {

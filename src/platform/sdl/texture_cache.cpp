@@ -15,15 +15,15 @@ constexpr std::size_t kMostThreads = 3;
 
 int WholePixels(float pixels) { return std::max(1, static_cast<int>(std::lround(pixels))); }
 
-// Does the jobs 0 to `count` - 1, on this thread and on helpers that last only as long as the call.
+// Does the jobs 0 to `count` - 1, on this thread and on others that last only as long as the call.
 void InParallel(std::size_t count, const std::function<void(std::size_t)>& job) {
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) job(i);
   };
-  std::vector<std::future<void>> helpers;
+  std::vector<std::future<void>> workers;
   for (std::size_t i = 1; i < std::min(count, kMostThreads); ++i) {
-    helpers.push_back(std::async(work));
+    workers.push_back(std::async(work));
   }
   work();
 }
