@@ -1,6 +1,7 @@
 #include "platform/sdl/texture_cache.h"
 
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <future>
@@ -29,6 +30,16 @@ void InParallel(std::size_t count, const std::function<void(std::size_t)>& job) 
 }
 
 }  // namespace
+
+TextureCache::TextureCache(SDL_Renderer& renderer, Typesetter& typesetter)
+    : renderer_(renderer), typesetter_(typesetter) {
+#ifdef M_MMAP_THRESHOLD
+  // Left to itself the allocator raises this bound, and then keeps the megabytes that each picture
+  // needs only until it is uploaded.
+  constexpr int kReturnBlocksFrom = 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kReturnBlocksFrom);
+#endif
+}
 
 void TextureCache::BeginFrame(float zoom) {
   if (std::exchange(zoom_, zoom) != zoom) Clear();

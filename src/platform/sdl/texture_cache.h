@@ -30,8 +30,7 @@ struct ArtRequest {
 
 class TextureCache {
  public:
-  TextureCache(SDL_Renderer& renderer, Typesetter& typesetter)
-      : renderer_(renderer), typesetter_(typesetter) {}
+  TextureCache(SDL_Renderer& renderer, Typesetter& typesetter);
 
   // `zoom` is real pixels to a logical one. A new zoom forgets everything; and since counters make
   // ever new texts, so does a crowded cache with the texts that the last frame did not use.
