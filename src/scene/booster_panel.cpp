@@ -8,6 +8,21 @@ namespace {
 
 constexpr float kButtonsY = -760;
 constexpr float kSpacing = 244;
+constexpr std::array<std::string_view, kBoosters.size()> kPieces = {"", "#", ".#./###/.#.",
+                                                                    "###/###/###"};
+
+void Press(BoardManager& board, Booster booster) {
+  switch (booster) {
+    case Booster::NewShapes:
+      return board.Buster_1();
+    case Booster::OneCell:
+      return board.Buster_2();
+    case Booster::Plus:
+      return board.Buster_3();
+    case Booster::Block:
+      return board.Buster_4();
+  }
+}
 
 Template<BoosterPiece> Piece(BoardManager& board, Booster booster, std::string_view drawn,
                              const Image* look) {
@@ -30,29 +45,19 @@ Template<BoosterPiece> Piece(BoardManager& board, Booster booster, std::string_v
 void BuildBoosterPanel(const Blueprint& plan) {
   BoardManager& board = plan.board;
   const Kit& kit = plan.kit;
-  struct Entry {
-    Action press;
-    std::string_view drawn;
-  };
-  const std::array<Entry, kBoosters.size()> entries = {{
-      {Call(board, &BoardManager::Buster_1), ""},
-      {Call(board, &BoardManager::Buster_2, BoardManager::Payment::Coins), "#"},
-      {Call(board, &BoardManager::Buster_3), ".#./###/.#."},
-      {Call(board, &BoardManager::Buster_4), "###/###/###"},
-  }};
-
   SceneObject& panel = kit.Bar("booster panel");
   for (const Booster booster : kBoosters) {
     const std::size_t i = Number(booster);
     const std::string number = std::to_string(i + 1);
     const float x = (static_cast<float>(i) - 1.5F) * kSpacing;
     BoosterButton& made = board.boosters[i];
-    made.button = &kit.Round(panel, "booster " + number, "booster_" + number, {x, kButtonsY},
-                             entries[i].press, 184);
+    made.button = &kit.Round(
+        panel, "booster " + number, "booster_" + number, {x, kButtonsY},
+        [&board, booster] { Press(board, booster); }, 184);
     made.image = made.button->icon->Get<Sprite>();
     made.sprite_at_rest = made.image->image;
-    if (!entries[i].drawn.empty()) {
-      made.prefab = Piece(board, booster, entries[i].drawn, kit.Art("booster_tile"));
+    if (!kPieces[i].empty()) {
+      made.prefab = Piece(board, booster, kPieces[i], kit.Art("booster_tile"));
     }
     plan.hub.TxtCoinsBuster[i] = &kit.Counter(panel, "coin", {x, kButtonsY - 120}, {164, 68});
   }
