@@ -1,4 +1,6 @@
 // The booster buttons. While a booster piece is out, the dealt shapes wait in the reserve panel.
+#include <algorithm>
+
 #include "core/board_manager.h"
 #include "meta/hint.h"
 #include "meta/task_manager.h"
@@ -51,10 +53,10 @@ void BoardManager::FinishBoosterUse(Booster booster, bool free) {
     GM->TM->TaskCheckReward(1, TaskSlot::BoosterUsed);
   }
   MoveShapes(*PanelShapesReserve, *PanelShapes);
-  // A check that is still waiting has seen a board that is no more.
-  if (CurrentGameMode->HasRoutines()) {
+  // With no shape to pick up, a deal or a loss is waiting, and the board it goes by is no more.
+  if (IsGameOpen() && std::ranges::none_of(DealtShapes(), &Shape::enabled)) {
     ++moves;
-    CurrentGameMode->ShapesGenerate();
+    CurrentGameMode->CheckAgain();
   }
 }
 

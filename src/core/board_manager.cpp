@@ -12,6 +12,7 @@ void BoardManager::Game(Mode mode, int indexDifficultyBegin) {
   if (mode == Mode::Tower && GM->SelectedTowerProgress().IsAllDone()) {
     return GM->TowerChallengeClose();
   }
+  LeaveGame();
   state_ = State::Open;
   GameModes[Number(mode)]->StartMode(indexDifficultyBegin);
   CurrentGameMode = GameModes[Number(mode)];

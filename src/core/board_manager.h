@@ -35,7 +35,7 @@ class BoardManager final : public Component {
 
   using Component::Component;
 
-  // Starting. The play area must be empty.
+  // Starting. A game that is still running is left first.
   void Game(Mode mode, int indexDifficultyBegin);
   void Game_Classic() { Game(Mode::Classic, 0); }
   void Game_4() { Game(Mode::Tower, 0); }
@@ -44,6 +44,8 @@ class BoardManager final : public Component {
 
   State state() const { return state_; }
   bool IsGameOpen() const { return state_ == State::Open; }
+  // Open, or a lost tower level, which can still be continued.
+  bool IsUndecided() const;
 
   // Where the dealt shapes are: the shapes panel, or the reserve panel while a booster piece is
   // out.

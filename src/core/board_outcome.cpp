@@ -21,6 +21,10 @@ int CoinsFor(int score) { return static_cast<int>(std::nearbyint(score / 10.0));
 
 }  // namespace
 
+bool BoardManager::IsUndecided() const {
+  return IsGameOpen() || (state_ == State::Lost && CurrentGameMode->mode == Mode::Tower);
+}
+
 bool BoardManager::ConditionWin() {
   if (!Decide(State::Won)) return false;
   owed_.emplace_back([button = GM->CurrentChallengeMode, challenge = GM->game_challenge_selected] {
@@ -32,6 +36,7 @@ bool BoardManager::ConditionWin() {
 
 bool BoardManager::ConditionWinTower() {
   if (!Decide(State::Won)) return false;
+  GM->BtnTowerMenuLoseClose();  // A booster piece may have been in hand when it opened.
   Run(winTower());
   return true;
 }
@@ -63,7 +68,7 @@ void BoardManager::SettleOutcome() {
 void BoardManager::ShowBestScore() const { TxtBestScore->ShowNumber(BestScore().value_or(0)); }
 
 bool BoardManager::Decide(State outcome) {
-  if (!IsGameOpen()) return false;
+  if (!IsUndecided()) return false;
   state_ = outcome;
   canShapeMove = false;
   return true;

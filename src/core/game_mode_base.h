@@ -34,6 +34,8 @@ class GameModeBase : public Component {
   virtual void MatchCheck();
   // Deals, shortly, if the player has no shapes, and sees whether the game can go on.
   virtual void ShapesGenerate() { Run(AddShapesCheck()); }
+  // The same, without whatever else a mode makes of a move, such as growing harder.
+  void CheckAgain() { Run(AddShapesCheck()); }
 
   // Drops are refused while the mode is still moving pieces itself.
   virtual bool IsBoardSettled() const { return true; }

@@ -21,7 +21,10 @@ void DialogManager::SetDialogIndex(std::size_t index) {
   // The press may not have opened the level.
   if (!GM->PanelChallenge_UI->IsActive()) return;
   dialogIndex = index;
-  DialogType = dialogType::begin;
+  // The game may have ended before its last phrase, and a won mosaic cannot be played again.
+  const bool end_is_due =
+      GM->SelectedLevelProgress().IsFinalSlotWon() && !dialogsEndCompleted[index];
+  DialogType = end_is_due ? dialogType::end : dialogType::begin;
   StartDialog();
 }
 

@@ -37,6 +37,7 @@ Rect PressArea::Reach() const {
 }
 
 PressArea* PressAreaAt(SceneObject& root, Vec2 point) {
+  if (!kScreen.Contains(point)) return nullptr;
   std::vector<Candidate> back_to_front;
   GatherWithinReach(root, point, 0, back_to_front);
   std::ranges::stable_sort(back_to_front, {}, &Candidate::order);

@@ -56,7 +56,7 @@ class TouchShield final : public PressArea {
 };
 
 // The nearest area within reach of a screen point that no shield hides; failing that the top
-// shield; failing that null.
+// shield; failing that null. Always null outside the screen, where things are parked.
 PressArea* PressAreaAt(SceneObject& root, Vec2 point);
 
 // Follows the first finger down and ignores the others until it lifts.

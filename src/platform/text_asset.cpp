@@ -22,7 +22,11 @@ TextNode TextNode::Child(const std::string& name) const {
   return {*file_, child};
 }
 
-std::string TextNode::Text() const { return node_.text().get(); }
+std::string TextNode::Text() const {
+  std::string text = node_.value();  // Empty for an element.
+  for (const pugi::xml_node child : node_) text += TextNode(*file_, child).Text();
+  return text;
+}
 
 std::string TextNode::Attribute(const std::string& name) const {
   const pugi::xml_attribute attribute = node_.attribute(name.c_str());

@@ -16,6 +16,7 @@ class TextNode {
   std::size_t ChildCount() const;
   TextNode Child(std::size_t index) const;
   TextNode Child(const std::string& name) const;
+  // All of it, at any depth.
   std::string Text() const;
   std::string Attribute(const std::string& name) const;
   int IntAttribute(const std::string& name) const;

@@ -8,6 +8,8 @@ namespace {
 
 constexpr float kButtonsY = -760;
 constexpr float kSpacing = 244;
+// Low enough that a mere tap, which lifts the piece, does not bring its top row onto the board.
+constexpr Vec2 kPieceSlot{0, -0.25F};
 constexpr std::array<std::string_view, kBoosters.size()> kPieces = {"", "#", ".#./###/.#.",
                                                                     "###/###/###"};
 
@@ -28,7 +30,7 @@ Template<BoosterPiece> Piece(BoardManager& board, Booster booster, std::string_v
                              const Image* look) {
   return [&board, booster, footprint = ParseFootprint(drawn),
           look](SceneObject& parent) -> BoosterPiece& {
-    SceneObject& object = parent.AddChild("booster piece");
+    SceneObject& object = parent.AddChild("booster piece", kPieceSlot);
     for (const GridPosition place : footprint) {
       SceneObject& tile = object.AddChild("booster tile", PlaceInShape(footprint, place));
       tile.Add<Sprite>(look, look->size);

@@ -5,35 +5,38 @@
 namespace tilegrove {
 namespace {
 
-constexpr Vec2 kEmblem{-150, 58};
+constexpr Vec2 kEmblem{-156, 48};
+constexpr float kFootY = -86;  // Of a card.
+// Of the screen, under the last cards: a double tap on one of them must not buy its level.
+constexpr float kUnlockButtonY = -745;
 
 void AddLock(const Kit& kit, SceneObject& card) {
   SceneObject& lock = card.AddChild("img_lock");
   // The price must be child 0, yet lie on top of its plate.
-  Kit::Figure(lock, {.at = {30, -96}, .size = {260, 80}, .font_size = 48, .color = kGold})
+  Kit::Figure(lock, {.at = {30, kFootY}, .size = {260, 80}, .font_size = 48, .color = kGold})
       .object()
       .order = 1;
-  kit.Frame(lock, kPlate, {0, -96}, {460, 92});
-  kit.Picture(lock, "coin", {-80, -96}, 0.7F);
-  kit.Picture(lock, "lock", kEmblem + Vec2{44, -40}, 0.8F);
+  kit.Frame(lock, kPlate, {0, kFootY}, {460, 92});
+  kit.Picture(lock, "coin", {-80, kFootY}, 0.7F);
+  kit.Picture(lock, "lock", kEmblem + Vec2{42, -34}, 0.72F);
 }
 
 void AddLevelCard(const Blueprint& plan, SceneObject& list, std::size_t level) {
   const Kit& kit = plan.kit;
   const std::size_t row = level / 2;
-  const Vec2 at{level % 2 == 0 ? -264.0F : 264.0F, 700 - 354 * static_cast<float>(row)};
-  SceneObject& card = kit.Card(list, "level " + std::to_string(level), at, {510, 336},
+  const Vec2 at{level % 2 == 0 ? -264.0F : 264.0F, 744 - 314 * static_cast<float>(row)};
+  SceneObject& card = kit.Card(list, "level " + std::to_string(level), at, {510, 300},
                                Then(Call(plan.hub, &GameManager::GameLevelSelected, level),
                                     Call(*plan.hub.DM, &DialogManager::SetDialogIndex, level)))
                           .object();
-  kit.Picture(card, "medal", kEmblem, 0.88F);
-  kit.Picture(card, "achievement_" + std::to_string(level + 1), kEmblem, 0.85F);
-  kit.Text(card, {.at = {92, kEmblem.y}, .size = {270, 170}, .font_size = 40},
+  kit.Picture(card, "medal", kEmblem, 0.8F);
+  kit.Picture(card, "achievement_" + std::to_string(level + 1), kEmblem, 0.77F);
+  kit.Text(card, {.at = {92, kEmblem.y}, .size = {270, 160}, .font_size = 40},
            text::LevelName(level))
       .object()
       .Rename("txt_level_title");
-  kit.ProgressBar(card, {-66, -96}, 0.95F).object().Rename("img_progress");
-  Kit::Figure(card, {.at = {156, -96}, .size = {116, 60}, .font_size = 38})
+  kit.ProgressBar(card, {-66, kFootY}, 0.95F).object().Rename("img_progress");
+  Kit::Figure(card, {.at = {156, kFootY}, .size = {116, 60}, .font_size = 38})
       .object()
       .Rename("txt_progress");
   AddLock(kit, card);
@@ -43,6 +46,8 @@ void BuildUnlockPanel(const Blueprint& plan) {
   GameManager& hub = plan.hub;
   const Kit& kit = plan.kit;
   const Panel panel = kit.PopUp("unlock panel", {920, 1040}, text::kUnlockTitle);
+  constexpr Vec2 kButton{0, -360};
+  panel.sheet.position.y = kUnlockButtonY - kButton.y;
   kit.CloseButton(panel, Call(hub, &GameManager::PanelLevelUnlockClose));
   hub.TxtCoinsInUnlock = &kit.Counter(panel.sheet, "menu_shop", {0, 350}, {320, 92});
   kit.Picture(panel.sheet, "lock", {0, 170}, 1.7F);
@@ -53,11 +58,7 @@ void BuildUnlockPanel(const Blueprint& plan) {
                                                       .font_size = 80,
                                                       .color = kGold,
                                                       .align = TextStyle::Align::Left});
-  kit.Wide(panel.sheet, {"unlock",
-                         kPrimary,
-                         {0, -360},
-                         "icon_unlock",
-                         text::kUnlock,
+  kit.Wide(panel.sheet, {"unlock", kPrimary, kButton, "icon_unlock", text::kUnlock,
                          Call(hub, &GameManager::LevelUnlock)});
   hub.PanelUnlockLevel = &panel.object;
 }

@@ -7,6 +7,8 @@ namespace tilegrove {
 namespace {
 
 constexpr std::size_t kVideoScenes = 3;
+// Below the buttons of a game's bar, so that a double tap on close does not end the game beneath.
+constexpr float kHeaderY = 840;
 
 SceneObject& AddBanner(const Kit& kit) {
   SceneObject& banner = kit.Canvas("banner", layer::kServices);
@@ -19,9 +21,10 @@ SceneObject& AddBanner(const Kit& kit) {
 Panel AddAdvertScreen(const Kit& kit, LocalAdverts& adverts, const std::string& name,
                       TextId caption) {
   const Panel panel = kit.Cover(name, layer::kServices);
-  SceneObject& tag = kit.Frame(panel.sheet, kPlate, {-370, kTopBarY}, {280, 84}).object();
+  SceneObject& tag = kit.Frame(panel.sheet, kPlate, {-340, kHeaderY}, {280, 84}).object();
   kit.Text(tag, {.size = {240, 70}, .font_size = 36}, text::kAdvert);
-  kit.Round(panel.sheet, "close", "icon_close", kTopRight, Call(adverts, &LocalAdverts::Close));
+  kit.Round(panel.sheet, "close", "icon_close", {410, kHeaderY},
+            Call(adverts, &LocalAdverts::Close));
   SceneObject& shelf = kit.Frame(panel.sheet, kShelf, {0, -620}, {960, 300}).object();
   kit.Text(shelf, {.size = {860, 240}, .font_size = 48, .color = kGold}, caption);
   return panel;
@@ -35,7 +38,7 @@ Adverts& BuildLocalAdverts(const Blueprint& plan) {
   adverts.banner = &AddBanner(kit);
 
   const Panel poster = AddAdvertScreen(kit, adverts, "interstitial", text::kPoster);
-  kit.Picture(poster.sheet, "advert_poster", {0, 210}, 1.06F);
+  kit.Picture(poster.sheet, "advert_poster", {0, 160}, 1.06F);
   adverts.interstitial = &poster.object;
 
   const Panel video = AddAdvertScreen(kit, adverts, "video", text::kVideo);

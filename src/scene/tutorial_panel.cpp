@@ -16,13 +16,14 @@ void BuildTutorialPanel(const Blueprint& plan) {
   tutorial.TxtTutorialDescription = &Kit::Text(
       panel.sheet,
       {.at = {0, -218}, .size = {880, 1010}, .font_size = 48, .align = TextStyle::Align::Left});
+  // Narrow enough that a double tap misses the first booster, which is paid for at once.
   kit.Wide(panel.sheet, {"close",
                          kPrimary,
                          {0, -815},
                          "icon_check",
                          text::kGotIt,
                          Call(tutorial, &TutorialManager::TutorialClose),
-                         {560, 150}});
+                         {520, 150}});
   tutorial.PanelTutorial = &panel.object;
 }
 

@@ -22,7 +22,6 @@ void GameManager::GameChallengeNext() {
 }
 
 void GameManager::GameChallengeRestart() {
-  BM->LeaveGame();
   ResetScore();
   BtnMenuLoseClose();
   BtnMenuClassicClose();
@@ -87,7 +86,6 @@ void GameManager::TowerChallengeStart() const {
 }
 
 void GameManager::TowerChallengeRestart() {
-  BM->LeaveGame();
   ResetScore();
   BtnTowerMenuWinClose();
   BtnTowerMenuLoseClose();

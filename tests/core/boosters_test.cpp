@@ -191,6 +191,31 @@ TEST(Boosters, UsingOneCallsOffAWaitingLossAndItsOwnCheckDecides) {
   }
 }
 
+TEST(Boosters, APieceUsedRightAfterADropBringsNoDealStepAndNoFitTest) {
+  for (const Duration after : {0ms, 70ms, 300ms}) {
+    ClassicGame game;
+    Crowd(game, {8, 8});
+    game.SetScore(250);  // The next deal step will grow the first danger cell.
+    game.Drag(*game.Deal({kSingleTile, kSingleTile, kSquare}).front(), {8, 8});
+    game.Advance(after);
+    game.TapBooster(4);
+    ASSERT_TRUE(game.Drag(*game.PieceOut(), {0, 0}));
+    ASSERT_TRUE(GoesOn(game));
+    EXPECT_THAT(CellsShowing(game, "cell_danger"), IsEmpty());
+    EXPECT_EQ(IsDimmed(*game.Shapes().back()), after == 300ms) << "as the drop's own test left it";
+  }
+}
+
+TEST(Boosters, AMereTapOnAPieceDoesNotLiftItAsFarAsTheBoard) {
+  for (const int booster : {2, 3, 4}) {
+    ClassicGame game;
+    game.FillRow(0);
+    game.TapBooster(booster);
+    game.TapAt(ClassicGame::PointOn(*game.PieceOut()));
+    EXPECT_EQ(game.SavedCoins(), kPurse) << booster;
+  }
+}
+
 TEST(Boosters, NoneWorksOrIsPaidForOnceTheGameIsLostNotEvenAPieceInHand) {
   ClassicGame game;
   game.DropIntoDeadEnd();

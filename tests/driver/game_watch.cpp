@@ -202,9 +202,11 @@ void GameWatch::CheckOutcome() {
     if (now == State::Lost && game_.hub().Panel_Busters->IsActive()) CheckNothingFits();
     return;
   }
-  Require(mode == Mode::Tower && before == State::Lost && now == State::Open && video_was_showing_,
+  // A lost floor may go on after a video, or be won by the booster piece that was in hand.
+  const bool continued = now == State::Open && video_was_showing_;
+  Require(mode == Mode::Tower && before == State::Lost && (continued || now == State::Won),
           "a game with two outcomes");
-  ++tally_.continued_towers;
+  if (continued) ++tally_.continued_towers;
 }
 
 }  // namespace tilegrove

@@ -7,6 +7,7 @@
 
 #include "driver/aim.h"
 #include "driver/puzzle_solver.h"
+#include "driver/stakes.h"
 #include "driver/stored_progress.h"
 #include "modes/tower_mode.h"
 
@@ -32,8 +33,11 @@ class Dice : public Random {
   Vec2 Offset(int reach) {
     return {static_cast<float>(Range(-reach, reach)), static_cast<float>(Range(-reach, reach))};
   }
-  // Also a little outside it, as in the bands of a window of another shape.
-  Vec2 OnScreen() { return kScreen.Centre() + Offset(600) * Vec2{1, 2}; }
+  // In a window of the screen's own shape, or in one so wide or so tall that its bands reach every
+  // parked screen beside, above or below it.
+  Vec2 InWindow() {
+    return kScreen.Centre() + Offset(540) * OneOf(std::array<Vec2, 3>{{{1, 2}, {6, 2}, {1, 9}}});
+  }
 };
 
 struct Goal {
@@ -264,7 +268,7 @@ class Player {
 
   void Drag(Vec2 from, Vec2 to) {
     Gesture({{Phase::Down, from},
-             {Phase::Move, dice_.Percent(50) ? to : dice_.OnScreen()},
+             {Phase::Move, dice_.Percent(50) ? to : dice_.InWindow()},
              {Phase::Up, to}});
   }
 
@@ -296,6 +300,22 @@ class Player {
           {{Phase::Down, first}, {Phase::Up, first}, {Phase::Down, second}, {Phase::Up, second}});
   }
 
+  // On any spot of a button. Only one that stays in place may cost anything the second time.
+  void DoubleTap() {
+    const Sight sight = Look();
+    if (sight.buttons.empty()) return;
+    const Ref<Button> button = dice_.OneOf(sight.buttons)->Get<Button>();
+    const std::string name = button->object().name();
+    const Vec2 spot = button->Reach().Centre() + button->Reach().Size() * dice_.Offset(49) / 100;
+    Frame(kUsualFrame, {{Phase::Cancel}, {Phase::Down, spot}, {Phase::Up, spot}});
+    Frame(1ms * dice_.Range(0, 300));
+    const bool stayed = PressAreaAt(game_.runtime().scene().root(), spot) == button.get();
+    const Stakes stakes(game_);
+    Frame(kUsualFrame, {{Phase::Down, spot}, {Phase::Up, spot}});
+    if (stayed || stakes.Lost().empty()) return;
+    throw GameFault("a double tap on " + name + " cost " + stakes.Lost());
+  }
+
   void TapBooster() {
     const Sight sight = Look();
     const SceneObject* button = sight.AnyOf({"booster " + std::to_string(dice_.Range(1, 5))});
@@ -304,18 +324,18 @@ class Player {
 
   void DragWildly() {
     const auto pieces = game_.board().PanelShapes->GetInChildren<Draggable>();
-    const Vec2 from = pieces.empty() ? dice_.OnScreen() : PointOf(dice_.OneOf(pieces)->object());
-    Drag(from, dice_.OnScreen() * (dice_.Percent(5) ? 1000.0F : 1.0F));
+    const Vec2 from = pieces.empty() ? dice_.InWindow() : PointOf(dice_.OneOf(pieces)->object());
+    Drag(from, dice_.InWindow() * (dice_.Percent(5) ? 1000.0F : 1.0F));
   }
 
   // Out of any order: a release without a press, a press that is never released.
   void StrayTouch() {
     const Phase phase = dice_.OneOf(std::array{Phase::Down, Phase::Move, Phase::Up, Phase::Cancel});
     const std::int64_t finger = dice_.Range(0, 2);
-    Frame(FrameLength(), {{phase, dice_.OnScreen(), finger}});
+    Frame(FrameLength(), {{phase, dice_.InWindow(), finger}});
     if (phase == Phase::Down && finger == kOtherFinger) {
       TapAnyButton();
-      Frame(FrameLength(), {{Phase::Up, dice_.OnScreen(), finger}});
+      Frame(FrameLength(), {{Phase::Up, dice_.InWindow(), finger}});
     }
   }
 
@@ -325,11 +345,12 @@ class Player {
       void (*act)(Player&);
     };
     static constexpr auto kInterruptions = std::to_array<Interruption>({
-        {55, [](Player& player) { player.TapAnyButton(); }},
+        {35, [](Player& player) { player.TapAnyButton(); }},
+        {20, [](Player& player) { player.DoubleTap(); }},
         {10, [](Player& player) { player.TapAnyButton(kOtherFinger); }},
         {10, [](Player& player) { player.TapTwiceInOneFrame(); }},
         {30, [](Player& player) { player.TapBooster(); }},
-        {15, [](Player& player) { player.TapAt(player.dice_.OnScreen()); }},
+        {15, [](Player& player) { player.TapAt(player.dice_.InWindow()); }},
         {25, [](Player& player) { player.DragWildly(); }},
         {25, [](Player& player) { player.StrayTouch(); }},
         {22, [](Player& player) { player.Frame(player.FrameLength()); }},

@@ -1,6 +1,6 @@
 // Seeded random play of the real scene, by touch only and under a `GameWatch`. The player sets out
 // to win or lose some mode, from a store with some progress, and is forever interrupted by stray
-// taps, wild drags, second fingers, odd frames and relaunches.
+// taps, double taps, wild drags, second fingers, odd frames and relaunches.
 #pragma once
 
 #include <cstdint>

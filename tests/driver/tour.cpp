@@ -123,6 +123,11 @@ void AddMenus(Itinerary& tour) {
   tour.Add("tower_parts", Taps({"main menu/tower"}));
   tour.Add("levels_new", Taps({"main menu/story", "story parts/part 0"}));
   tour.Add("levels_progress", Taps({"main menu/story", "story parts/part 0"}), Seasoned());
+  PreferenceMap only_mosaics;
+  for (int level = 0; level < static_cast<int>(kStoryLevels); ++level) {
+    only_mosaics["story_progress_p0_l" + std::to_string(level) + "_m6_c0"] = "True";
+  }
+  tour.Add("levels_for_sale", Taps({"main menu/story", "story parts/part 0"}), only_mosaics);
   tour.Add(
       "unlock", [](GameDriver& game) { game.OpenStoryLevel(1); }, Finished(0));
   for (const auto& [name, level] : {std::pair{"map_finished", 0U}, std::pair{"map_progress", 2U}}) {
@@ -304,7 +309,12 @@ void AddResults(Itinerary& tour) {
     game.board().ConditionWinTower();
     game.Advance(kOutcomeTime);
   });
-  tour.Add("tower_lose", Ending(Mode::Tower, 1, &BoardManager::ConditionLoseTower));
+  const Steps lose_floor = Ending(Mode::Tower, 1, &BoardManager::ConditionLoseTower);
+  tour.Add("tower_lose", lose_floor);
+  tour.Add("advert_video_in_tower", [lose_floor](GameDriver& game) {
+    lose_floor(game);
+    game.Tap("tower lose panel/advert");
+  });
 
   const auto finish = [](GameDriver& game) {
     PlayClassic(game);

@@ -121,6 +121,19 @@ TEST(Dialogs, OnlyAWonMosaicBringsTheClosingDialog) {
   EXPECT_EQ(mosaic.Saved("dialog_end_2"), "True");
 }
 
+TEST(Dialogs, AClosingDialogThatWasCutShortIsToldWhenItsLevelIsNextOpened) {
+  GameDriver game = LaunchBefore("dialog_end_9", 9);
+  PlayMosaic(game, 9);
+  game.Tap("win panel/close");
+  game.TapAt(kAnywhere);
+  game.Relaunch();
+  game.OpenStoryLevel(9);
+  ReadThrough(game, English().DialogsEnd[9]);
+  game.Tap("map bar/back");
+  game.Tap("story levels/level 9");
+  EXPECT_FALSE(game.Shows("dialog"));
+}
+
 TEST(Dialogs, TheReplayButtonTellsTheLatestOneFromItsStart) {
   GameDriver game = LaunchBefore("dialog_end_1", 1);
   game.OpenStoryLevel(1);

@@ -245,14 +245,14 @@ TEST_P(EveryMode, IsWonSavedAndLeftFromTheWinPanel) {
   ExpectNoGame();
 }
 
-TEST_P(EveryMode, AWinningDropAfterTheLossEarnsNothing) {
+TEST_P(EveryMode, AWinningDropAfterTheLossCountsOnlyOnAFloorThatCouldBeContinued) {
   Start();
   HoldAWinningShape();
   is_tower ? game.board().ConditionLoseTower() : game.board().ConditionLose();
   game.LetGo();
   game.Settle();
-  EXPECT_EQ(OpenResultPanels(), Strings{lose_panel});
-  EXPECT_THAT(SavedWins(), IsEmpty());
+  EXPECT_EQ(OpenResultPanels(), Strings{is_tower ? win_panel : lose_panel});
+  EXPECT_EQ(SavedWins().size(), is_tower ? 1 : 0);
   EXPECT_EQ(CountSet(game.hub().AM->achievementInfo.achCompletedPage_1), 0);
 }
 

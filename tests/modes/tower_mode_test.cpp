@@ -197,6 +197,29 @@ TEST(TowerMode, ALostFloorGoesOnAfterAVideoWithItsBoardAndCountsAndCanStillBeWon
   EXPECT_FALSE(game.Shows("tower lose panel"));
 }
 
+TEST(TowerMode, APieceStillHeldWhenTheLosePanelOpensStrikesAndMayWinTheFloor) {
+  constexpr GridPosition kLastCrystal{4, 4};
+  for (const GridPosition target : {kLastCrystal, GridPosition{8, 8}}) {
+    GameDriver game;
+    game.Start(Mode::Tower, 1);
+    ClearCrystals(game, 0, 0, 2);
+    Crowd(game, {8, 8});
+    DropTile(game, {8, 8}, kSquare);
+    game.Tap("booster panel/booster 2");
+    game.Hold(*game.PieceOut(), target);
+    game.Settle();
+    ASSERT_TRUE(game.Shows("tower lose panel"));
+
+    game.LetGo();
+    game.Settle();
+    const bool won = target == kLastCrystal;
+    EXPECT_TRUE(game.CellAt(target).IsFree());
+    EXPECT_EQ(game.Shows("tower win panel"), won);
+    EXPECT_EQ(game.Shows("tower lose panel"), !won);
+    EXPECT_EQ(game.Saved(FloorKey(1)), won ? "True" : "");
+  }
+}
+
 TEST(TowerMode, ThereIsNoFloorAboveTheFiftieth) {
   for (const auto& [wait, restart] :
        {std::pair{500ms, "tower bar/restart"}, {1000ms, "tower win panel/restart"}}) {

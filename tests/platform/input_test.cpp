@@ -75,6 +75,21 @@ TEST(PressAreas, WhereTheyOverlapTheNearestEdgeWinsWhicheverIsOnTop) {
   }
 }
 
+TEST(PressAreas, NoneIsReachedFromOutsideTheScreen) {
+  for (const Vec2 band : {Vec2{-1, 500}, Vec2{1080, 500}, Vec2{500, -1}, Vec2{500, 2160}}) {
+    Stage stage;
+    stage.AddButton("parked", band, kLarge);
+    EXPECT_THAT(stage.Tap(band), IsEmpty());
+  }
+}
+
+TEST(Buttons, APressMayLeaveTheScreenAndComeBack) {
+  Stage stage;
+  stage.AddButton("ok", kHere, kLarge);
+  EXPECT_THAT(stage.Frame({}, {{Phase::Down, kHere}, {Phase::Move, {-900, 0}}, {Phase::Up, kHere}}),
+              ElementsAre("ok"));
+}
+
 TEST(Shields, KeepTouchesFromWhatIsDrawnBehindThemAndOnlyWhileShown) {
   Stage stage;
   SceneObject& panel = stage.root().AddChild("panel", kViewCentre);

@@ -62,6 +62,16 @@ TEST(GameFlow, EveryResultPanelAndBarRestartsAndCloses) {
   }
 }
 
+TEST(GameFlow, StartingAGameLeavesTheOneThatIsRunning) {
+  GameDriver game;
+  game.Begin(Mode::MemoryPattern);
+  game.Advance(2s);
+  const GameModeBase& left = *game.board().CurrentGameMode;
+  game.board().Game(Mode::Maggot, 1);
+  EXPECT_FALSE(left.HasRoutines());
+  EXPECT_THAT(game.board().Board->children(), SizeIs(81));
+}
+
 TEST(GameFlow, NextLeadsThroughASlotAndItsLastWinBringsAnInterstitial) {
   GameDriver game;
   game.OpenStoryLevel(0);
