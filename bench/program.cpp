@@ -50,7 +50,7 @@ Program::Program(std::vector<std::string> command) {
 }
 
 Program::~Program() {
-  // SDL can miss a gentler signal that comes just as it begins to wait for events.
+  // The bare program can miss a gentler signal that comes just as it begins to wait for events.
   kill(id_, SIGKILL);
   waitpid(id_, nullptr, 0);
   close(output_);

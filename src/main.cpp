@@ -1,12 +1,14 @@
 // Puts the game in a window, with the real clock, stores and speaker.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <random>
 
+#include "platform/data_folder.h"
 #include "platform/runtime.h"
 #include "platform/sdl/mixer_speaker.h"
+#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/window.h"
-#include "platform/sqlite_storage.h"
 #include "platform/system.h"
 #include "scene/content_check.h"
 #include "scene/game_scene.h"
@@ -20,18 +22,16 @@ void Debug(const std::string& line) { std::cout << line << std::endl; }
 
 void Warn(const std::string& line) { std::cerr << kName << ": " << line << '\n'; }
 
-Preferences OpenStore(const char* file) {
-  return Preferences(Debug, std::make_unique<SqliteStorage>(DataDirectory(kName) / file, Warn));
-}
-
 void Play() {
   const Content content(AssetDirectory(kName));
   CheckContent(content);
   sdl::Typesetter typesetter(content.settings.font);
+  const DataFolder data(DataDirectory(kName), Warn);
   sdl::Window window("Tilegrove", *content.art.Get("app_icon"), typesetter);
+  const sdl::QuitSignals quit_signals;
   sdl::MixerSpeaker speaker;
-  Preferences preferences = OpenStore("preferences.db");
-  Preferences scores = OpenStore("leaderboard.db");
+  Preferences preferences(Debug, data.Storage("preferences.db"));
+  Preferences scores(Debug, data.Storage("leaderboard.db"));
   Random random{std::random_device()()};
 
   Runtime runtime({preferences, random, speaker, Debug, TILEGROVE_VERSION, SystemLanguage()},
@@ -45,6 +45,7 @@ void Play() {
 }  // namespace tilegrove
 
 int main() {
+  std::signal(SIGPIPE, SIG_IGN);  // The game goes on though nobody reads what it prints.
   try {
     tilegrove::Play();
     return EXIT_SUCCESS;

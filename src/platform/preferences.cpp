@@ -12,7 +12,11 @@ constexpr const char* kFalse = "False";
 
 Preferences::Preferences(Log debug_log, std::unique_ptr<PreferenceStorage> storage)
     : debug_log_(std::move(debug_log)), storage_(std::move(storage)) {
-  if (storage_) values_ = storage_->Load();
+  if (std::optional<PreferenceMap> loaded = storage_ ? storage_->Load() : std::nullopt) {
+    values_ = std::move(*loaded);
+  } else {
+    storage_.reset();
+  }
 }
 
 template <class T>

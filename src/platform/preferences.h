@@ -29,7 +29,8 @@ class PreferenceStorage {
  public:
   virtual ~PreferenceStorage() = default;
 
-  virtual PreferenceMap Load() = 0;
+  // Empty if there may be values that cannot be had now. Saving would then write over them.
+  virtual std::optional<PreferenceMap> Load() = 0;
   // False if nothing was saved; the same changes, and any since, will be offered again.
   virtual bool Save(const PreferenceChanges& changes) = 0;
 };
@@ -39,7 +40,7 @@ class Preferences {
   // How soon `Commit` should be called again while something is unsaved.
   static constexpr std::chrono::microseconds kRetryPeriod = std::chrono::seconds(2);
 
-  // Without storage the values last only as long as this object.
+  // Without storage, or if it cannot be loaded, the values last only as long as this object.
   explicit Preferences(Log debug_log, std::unique_ptr<PreferenceStorage> storage = nullptr);
 
   bool Has(const std::string& key) const { return values_.contains(key); }

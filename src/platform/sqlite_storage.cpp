@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -18,15 +19,33 @@ constexpr std::array kFileSuffixes = {"", kLogSuffix};
 
 fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
 
-bool Exists(const fs::path& file) {
-  std::error_code counts_as_absent;
-  return fs::exists(file, counts_as_absent);
+bool MayExist(const fs::path& file) {
+  std::error_code shown_by_the_type;
+  return fs::symlink_status(file, shown_by_the_type).type() != fs::file_type::not_found;
+}
+
+// SQLite takes a database that is missing or shorter than two bytes for a new one and discards its
+// log, and takes one whose header names an unknown version for read-only.
+bool HasDamageThatSqliteOverlooks(const fs::path& file) {
+  constexpr int kWriteVersionOffset = 18;
+  constexpr int kNewestWriteVersion = 2;
+  const auto size_of = [](const fs::path& path) -> std::optional<std::uintmax_t> {
+    std::error_code error;
+    const std::uintmax_t size = MayExist(path) ? fs::file_size(path, error) : 0;
+    return error ? std::nullopt : std::optional(size);
+  };
+  if (size_of(file) == 0U) return size_of(WithSuffix(file, kLogSuffix)) > 0U;
+  return size_of(file) == 1U ||
+         std::ifstream(file).seekg(kWriteVersionOffset).get() > kNewestWriteVersion;
 }
 
 fs::path UnusedNameBeside(const fs::path& file) {
   for (int number = 1;; ++number) {
     fs::path name = WithSuffix(file, ".unreadable-" + std::to_string(number));
-    const auto is_taken = [&](const char* suffix) { return Exists(WithSuffix(name, suffix)); };
+    const auto is_taken = [&](const char* suffix) {
+      std::error_code reported_by_moving;
+      return fs::exists(WithSuffix(name, suffix), reported_by_moving);
+    };
     if (std::ranges::none_of(kFileSuffixes, is_taken)) return name;
   }
 }
@@ -125,10 +144,9 @@ class SqliteStorage::Database {
   // Takes no lock and writes no byte anywhere, so that neither another program nor a full or
   // read-only disk stands in its way.
   static Database ForReadingOnly(const fs::path& file) {
-    const bool has_log = Exists(WithSuffix(file, kLogSuffix));
+    const bool has_log = MayExist(WithSuffix(file, kLogSuffix));
     Database database(UriOf(file) + (has_log ? "?vfs=unix-none" : "?immutable=1"),
                       SQLITE_OPEN_READONLY);
-    Check(sqlite3_db_config(database.handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
     database.Execute("PRAGMA locking_mode=EXCLUSIVE");  // Keeps the log's index in memory.
     return database;
   }
@@ -149,6 +167,7 @@ class SqliteStorage::Database {
     Statement insert(handle_.get(), "INSERT OR REPLACE INTO preferences(key, value) VALUES(?, ?)");
     for (const auto& [key, value] : changes.written) insert.RunWith(key, value);
     Execute("COMMIT");
+    MergeLogOnClose(true);
   }
 
  private:
@@ -157,6 +176,11 @@ class SqliteStorage::Database {
     const int code = sqlite3_open_v2(uri.c_str(), &opened, access | SQLITE_OPEN_URI, nullptr);
     handle_.reset(opened);
     Check(code);
+    MergeLogOnClose(false);  // A store that proves damaged is kept just as it was found.
+  }
+
+  void MergeLogOnClose(bool merge) {
+    Check(sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, !merge, nullptr));
   }
 
   void Execute(const char* sql) {
@@ -171,14 +195,14 @@ SqliteStorage::SqliteStorage(fs::path file, Log warn)
 
 SqliteStorage::~SqliteStorage() = default;
 
-PreferenceMap SqliteStorage::Load() {
+std::optional<PreferenceMap> SqliteStorage::Load() {
   try {
+    if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
     return Connect().ReadAll();
   } catch (const SqliteError& error) {
     database_.reset();
-    if (!error.IsDamage()) return LoadUnwritable(error.what(), error.IsLock());
-    MoveAside(error.what());
-    return {};
+    if (error.IsDamage()) return MoveAside(error.what());
+    return LoadUnwritable(error.what(), error.IsLock());
   }
 }
 
@@ -202,31 +226,37 @@ SqliteStorage::Database& SqliteStorage::Connect() {
   return *database_;
 }
 
-// Starting empty would overwrite the player's coins at the first save that works.
-PreferenceMap SqliteStorage::LoadUnwritable(const std::string& reason, bool locked) {
-  PreferenceMap values;
+std::optional<PreferenceMap> SqliteStorage::LoadUnwritable(const std::string& reason, bool locked) {
   try {
-    if (Exists(file_)) values = Database::ForReadingOnly(file_).ReadAll();
+    PreferenceMap values;
+    if (MayExist(file_)) values = Database::ForReadingOnly(file_).ReadAll();
+    WarnUnwritable(reason);
+    return values;
   } catch (const SqliteError& error) {
-    if (!locked) {
-      MoveAside(error.what());
-      return {};
-    }
+    // What another program is in the middle of writing can look damaged.
+    return error.IsDamage() && !locked ? MoveAside(error.what()) : LeaveAlone(error.what());
   }
-  WarnUnwritable(reason);
-  return values;
 }
 
-void SqliteStorage::MoveAside(const std::string& reason) {
+std::optional<PreferenceMap> SqliteStorage::MoveAside(const std::string& reason) {
   const fs::path aside = UnusedNameBeside(file_);
   for (const char* suffix : kFileSuffixes) {
-    if (!Exists(WithSuffix(file_, suffix))) continue;
+    if (!MayExist(WithSuffix(file_, suffix))) continue;
     std::error_code error;
     fs::rename(WithSuffix(file_, suffix), WithSuffix(aside, suffix), error);
-    if (error) return WarnUnwritable(reason);
+    if (!error) continue;
+    fs::rename(aside, file_, error);  // If it was the log that would not move.
+    return LeaveAlone(reason);
   }
   warn_(file_.string() + " cannot be read (" + reason + "); it is kept as " + aside.string() +
         " and the game starts fresh");
+  return PreferenceMap{};
+}
+
+std::nullopt_t SqliteStorage::LeaveAlone(const std::string& reason) {
+  warn_(file_.string() + " cannot be read (" + reason +
+        "); it is left as it is, and this run saves nothing to it");
+  return std::nullopt;
 }
 
 void SqliteStorage::WarnUnwritable(const std::string& reason) {

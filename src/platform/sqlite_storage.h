@@ -1,5 +1,6 @@
 // Keeps preferences in an SQLite file. No trouble with the file ever stops the game: one that is
-// damaged is moved aside, and one that is locked or read-only is written when it can be.
+// damaged is moved aside, one that is locked or read-only is written when it can be, and one that
+// is out of reach is left for the next launch.
 #pragma once
 
 #include <filesystem>
@@ -14,15 +15,17 @@ class SqliteStorage final : public PreferenceStorage {
   SqliteStorage(std::filesystem::path file, Log warn);
   ~SqliteStorage() override;
 
-  PreferenceMap Load() override;
+  std::optional<PreferenceMap> Load() override;
   bool Save(const PreferenceChanges& changes) override;
 
  private:
   class Database;
 
   Database& Connect();
-  PreferenceMap LoadUnwritable(const std::string& reason, bool locked);
-  void MoveAside(const std::string& reason);
+  // These three give what `Load` is to return.
+  std::optional<PreferenceMap> LoadUnwritable(const std::string& reason, bool locked);
+  std::optional<PreferenceMap> MoveAside(const std::string& reason);
+  std::nullopt_t LeaveAlone(const std::string& reason);
   void WarnUnwritable(const std::string& reason);
 
   std::filesystem::path file_;

@@ -1,5 +1,8 @@
 #include "platform/system.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 
@@ -13,6 +16,12 @@ namespace fs = std::filesystem;
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+fs::path HomeDirectory() {
+  if (fs::path home = Environment("HOME"); home.is_absolute()) return home;
+  if (const passwd* account = getpwuid(getuid())) return account->pw_dir;
+  throw StartupError("there is no home folder to keep the progress in; set HOME");
 }
 
 }  // namespace
@@ -31,7 +40,7 @@ fs::path AssetDirectory(const std::string& application) {
 fs::path DataDirectory(const std::string& application) {
   const fs::path chosen = Environment("XDG_DATA_HOME");
   if (chosen.is_absolute()) return chosen / application;
-  return fs::path(Environment("HOME")) / ".local" / "share" / application;
+  return HomeDirectory() / ".local" / "share" / application;
 }
 
 std::string SystemLanguage() {

@@ -16,7 +16,7 @@ class MemoryStorage final : public PreferenceStorage {
  public:
   explicit MemoryStorage(PreferenceMap& disk) : disk_(disk) {}
 
-  PreferenceMap Load() override { return disk_; }
+  std::optional<PreferenceMap> Load() override { return disk_; }
   bool Save(const PreferenceChanges& changes) override {
     if (changes.erase_all_first) disk_.clear();
     for (const auto& [key, value] : changes.written) disk_[key] = value;

@@ -1,5 +1,6 @@
 // Plays the real program from outside: xdotool is the hand, and the X server's frame buffer and the
 // saved coins are the eyes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "core/classic_game.h"
+#include "driver/shell_steps.h"
 #include "driver/temporary_directory.h"
 #include "platform/sdl/snapshot.h"
 #include "platform/sqlite_storage.h"
@@ -33,6 +35,13 @@ bool Eventually(const std::function<bool()>& holds) {
   return true;
 }
 
+// With no file named, to a pipe that nobody reads.
+bool RedirectOutput(const fs::path& file) {
+  if (!file.empty()) return std::freopen(file.c_str(), "w", stdout) != nullptr;
+  std::array<int, 2> ends{};
+  return pipe(ends.data()) == 0 && close(ends[0]) == 0 && dup2(ends[1], STDOUT_FILENO) >= 0;
+}
+
 // Never outlives the test, however that ends.
 class Child {
  public:
@@ -43,7 +52,9 @@ class Child {
     if (id_ < 0) throw std::system_error(errno, std::generic_category(), command.front());
     if (id_ > 0) return;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (chdir(directory.c_str()) == 0 && std::freopen(output.c_str(), "w", stdout) != nullptr) {
+    // Whoever started the tests may have been ignoring these.
+    for (const int signal : {SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
+    if (chdir(directory.c_str()) == 0 && RedirectOutput(output)) {
       execvp(words.front(), words.data());
     }
     std::perror(words.front());
@@ -64,8 +75,15 @@ class Child {
     if (int status = 0; !status_ && waitpid(id_, &status, WNOHANG) == id_) status_ = status;
     return status_.has_value();
   }
-  bool EndsWell() {
-    return Eventually([this] { return HasEnded(); }) && status_ == 0;
+  bool EndsWith(int code) {
+    return Eventually([this] { return HasEnded(); }) && status_ == W_EXITCODE(code, 0);
+  }
+  bool EndsWell() { return EndsWith(EXIT_SUCCESS); }
+
+  // A step that comes too early, or once too often, does nothing; so each is repeated until it
+  // shows.
+  bool LastsUntil(const std::function<bool()>& step) {
+    return Eventually([&] { return HasEnded() || step(); }) && !HasEnded();
   }
 
  private:
@@ -87,7 +105,7 @@ class RealProgram : public testing::Test {
     ASSERT_TRUE(Store().Save({.written = model.Saved()}));
   }
 
-  Child Start(const Strings& program) const {
+  Child Start(const Strings& program, const fs::path& output = "/dev/null") const {
     Strings command = {"env",
                        "DISPLAY=:" + display_,
                        "SDL_VIDEODRIVER=x11",
@@ -95,17 +113,20 @@ class RealProgram : public testing::Test {
                        "XDG_DATA_HOME=" + home_.path().string(),
                        "XDG_CACHE_HOME=" + home_.path().string()};
     command.insert(command.end(), program.begin(), program.end());
-    return {command, home_.path(), "/dev/null"};
+    return {command, home_.path(), output};
   }
 
   // Leaks fail the test, but for two of the system's: the bus library never frees its table, and
   // the graphics driver, unless it stays loaded, takes the only pointers to its own with it.
-  Child StartGame() const {
+  Child StartGame(const fs::path& output) const {
     std::ofstream(home_.path() / "known_leaks") << "leak:libdbus-1.so\n";
     return Start({"LSAN_OPTIONS=suppressions=known_leaks:print_suppressions=0",
                   "LD_PRELOAD=/usr/$LIB/dri/swrast_dri.so", "ASAN_OPTIONS=verify_asan_link_order=0",
-                  fs::read_symlink("/proc/self/exe").replace_filename("tilegrove")});
+                  program_},
+                 output);
   }
+
+  std::string Printed(const fs::path& output) const { return ReadAssetFile(home_.path() / output); }
 
   // There is no window manager to do it.
   bool FillScreen() const {
@@ -144,12 +165,15 @@ class RealProgram : public testing::Test {
     });
   }
 
+  PreferenceValue SavedCoins() const { return Store().Load().value_or(PreferenceMap{})["coins"]; }
+
   SqliteStorage Store() const {
     return {home_.path() / "tilegrove" / "preferences.db", [](const std::string& /*line*/) {}};
   }
 
   // The same game without a window, which knows where everything is.
   ClassicGame model;
+  const fs::path program_ = fs::read_symlink("/proc/self/exe").replace_filename("tilegrove");
 
  private:
   TemporaryDirectory home_;
@@ -163,24 +187,19 @@ class RealProgram : public testing::Test {
   sdl::Snapshot empty_board_{kWidth, kHeight, typesetter_};
 };
 
-TEST_F(RealProgram, AShapeIsDraggedOntoTheBoardWithTheMouseAndASignalEndsTheGameCleanly) {
+TEST_F(RealProgram, IsPlayedWithTheMouseThoughNobodyReadsItsOutputAndEndsCleanlyOnASignal) {
   const Vec2 classic = PointOf(*GameDriver().Find("main menu/classic"));
   const Vec2 first_shape = ClassicGame::PointOn(*model.Shapes().front());
   // Off centre, so that a shape of even size lies on no cell's edge.
   const Vec2 middle = model.FingerFor({4, 4}) + Vec2{20, 20};
   model.TapBooster(4);
-  Child game = StartGame();
-  // A step that comes too early, or once too often, does nothing; so each is repeated until it
-  // shows.
-  const auto repeat_until = [&game](const std::function<bool()>& step) {
-    return Eventually([&] { return game.HasEnded() || step(); }) && !game.HasEnded();
-  };
+  Child game = StartGame(/*output=*/"");
 
-  ASSERT_TRUE(repeat_until([&] {
+  ASSERT_TRUE(game.LastsUntil([&] {
     if (FillScreen()) Click(classic);
     return CoveredCells() == 0;
   })) << "no empty board appeared";
-  ASSERT_TRUE(repeat_until([&] {
+  ASSERT_TRUE(game.LastsUntil([&] {
     Drag(first_shape, middle);
     return CoveredCells() > 0;
   })) << "no shape came over the board";
@@ -190,11 +209,40 @@ TEST_F(RealProgram, AShapeIsDraggedOntoTheBoardWithTheMouseAndASignalEndsTheGame
   Click(PointOf(*model.Find("booster panel/booster 4")));
   Drag(ClassicGame::PointOn(*model.PieceOut()), middle);
   const PreferenceValue paid = ClassicGame::kPurse - ShippedContent().prices.boosters.back();
-  ASSERT_TRUE(repeat_until([&] { return Store().Load()["coins"] == paid; })) << "nothing was hit";
-  ASSERT_TRUE(repeat_until([&] { return CoveredCells() == 0; })) << "the tiles never went";
+  ASSERT_TRUE(game.LastsUntil([&] { return SavedCoins() == paid; })) << "nothing was hit";
+  ASSERT_TRUE(game.LastsUntil([&] { return CoveredCells() == 0; })) << "the tiles never went";
 
   game.Signal(SIGTERM);
   EXPECT_TRUE(game.EndsWell());
+}
+
+TEST_F(RealProgram, ClosingItsTerminalDuringASpinPaysThePrize) {
+  GameDriver guide;
+  const Vec2 door = PointOf(*guide.Find("main menu/roulette"));
+  guide.TapAt(door);
+  guide.TapAt(door);  // The spin button comes to lie there.
+  const Vec2 close = PointOf(Shown(guide, "video/close"));
+  Child game = StartGame("log");
+  ASSERT_TRUE(game.LastsUntil([&] {
+    if (!FillScreen()) return false;
+    Click(door);
+    Click(close);
+    return Printed("log").find("angle") != std::string::npos;
+  })) << "the wheel never turned";
+
+  game.Signal(SIGHUP);
+  EXPECT_TRUE(game.EndsWell());
+  EXPECT_GT(SavedCoins(), PreferenceValue(ClassicGame::kPurse));
+}
+
+TEST_F(RealProgram, ASecondLaunchIsTurnedAwayInOneLineButNotByAGameThatWasKilled) {
+  for (int launch = 0; launch < 2; ++launch) {
+    Child game = StartGame("log");
+    ASSERT_TRUE(game.LastsUntil([&] { return FillScreen(); }));
+    ASSERT_TRUE(Start({"sh", "-c", "exec \"$0\" 2>&1", program_}, "second").EndsWith(EXIT_FAILURE));
+    EXPECT_THAT(Printed("second"), testing::MatchesRegex("[^\n]*already running[^\n]*\n"));
+    game.Signal(SIGKILL);
+  }
 }
 
 }  // namespace

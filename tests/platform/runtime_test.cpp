@@ -16,7 +16,7 @@ class RecordingStorage final : public PreferenceStorage {
  public:
   explicit RecordingStorage(Commits& commits) : commits_(commits) {}
 
-  PreferenceMap Load() override { return {}; }
+  std::optional<PreferenceMap> Load() override { return PreferenceMap{}; }
   bool Save(const PreferenceChanges& changes) override {
     commits_.push_back(changes.written);
     return true;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,6 +15,8 @@
 
 #include "driver/game_driver.h"
 #include "driver/temporary_directory.h"
+#include "platform/data_folder.h"
+#include "platform/system.h"
 #include "shell/leaderboard_manager.h"
 
 namespace tilegrove {
@@ -26,7 +29,10 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 
+using Strings = std::vector<std::string>;
+
 constexpr std::size_t kPageSize = 4096;
+constexpr std::size_t kWriteVersionAt = 18;
 
 std::string Bytes(const fs::path& file) {
   std::ostringstream bytes;
@@ -78,21 +84,27 @@ class NoSpecialRights {
   std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> rights_{};
 };
 
-// Takes the permission to write away while it lives.
-class WriteProtection {
+// Takes permissions away while it lives.
+class Protection {
  public:
-  explicit WriteProtection(std::vector<fs::path> paths) : paths_(std::move(paths)) {
+  Protection(fs::perms taken, std::vector<fs::path> paths)
+      : taken_(taken), paths_(std::move(paths)) {
     Change(fs::perm_options::remove);
   }
-  ~WriteProtection() { Change(fs::perm_options::add); }
+  ~Protection() { Change(fs::perm_options::add); }
 
  private:
   void Change(fs::perm_options how) const {
-    for (const fs::path& path : paths_) fs::permissions(path, fs::perms::owner_write, how);
+    for (const fs::path& path : paths_) fs::permissions(path, taken_, how);
   }
 
+  fs::perms taken_;
   std::vector<fs::path> paths_;
 };
+
+std::shared_ptr<void> Without(fs::perms taken, std::vector<fs::path> paths) {
+  return std::make_shared<Protection>(taken, std::move(paths));
+}
 
 // No file anywhere takes another byte while it lives.
 class FullDisk {
@@ -121,6 +133,32 @@ class SqliteStore : public ::testing::Test {
   void Store(const PreferenceMap& values) { ASSERT_TRUE(Open()->Save({.written = values})); }
   fs::path Beside(const std::string& suffix) const { return file_.string() + suffix; }
 
+  // As a killed game leaves it: the last commit is only in the log.
+  void StoreWithLog() {
+    Store(progress_);
+    Strings left;
+    {
+      Visitor killed(file_);
+      killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
+      left = BytesOfStore();
+    }
+    Write(file_, left.front());
+    Write(Beside("-wal"), left.back());
+  }
+
+  // Of the database and of its log.
+  Strings BytesOfStore(const std::string& suffix = "") const {
+    return {Bytes(Beside(suffix)), Bytes(Beside(suffix + "-wal"))};
+  }
+
+  // Loads the store, lets the trouble pass, and saves what a new player would.
+  void PlayThrough(std::shared_ptr<void> trouble) {
+    Preferences preferences({}, Open());
+    trouble.reset();
+    preferences.SetInt("coins", 85);
+    preferences.Commit();
+  }
+
   const Content& content_ = ShippedContent();  // Reading it may need the rights given up next.
   NoSpecialRights rights_;
   const TemporaryDirectory home_;
@@ -131,7 +169,7 @@ class SqliteStore : public ::testing::Test {
 };
 
 TEST_F(SqliteStore, KeepsNumbersAndTextsExactlyInOneTable) {
-  EXPECT_THAT(Open()->Load(), IsEmpty());
+  EXPECT_EQ(Open()->Load(), PreferenceMap{});
   PreferenceMap values{{"number", std::numeric_limits<std::int64_t>::min()},
                        {"digits", "007"},
                        {"empty", ""},
@@ -170,6 +208,8 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwn) {
       [&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); },
       // Only the index, which reading the values would never notice.
       [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); },
+      [&] { fs::resize_file(file_, 1); },
+      [&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); },
       [&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }};
   std::map<fs::path, std::string> kept;
   for (const auto& damage : damages) {
@@ -180,7 +220,7 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwn) {
     kept[aside] = Bytes(file_);
 
     const auto storage = Open();
-    EXPECT_THAT(storage->Load(), IsEmpty());
+    EXPECT_EQ(storage->Load(), PreferenceMap{});
     EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
     EXPECT_EQ(Open()->Load(), (PreferenceMap{{"coins", 1}}));
     EXPECT_THAT(std::exchange(warnings_, {}),
@@ -189,26 +229,80 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwn) {
   for (const auto& [aside, bytes] : kept) EXPECT_TRUE(Bytes(aside) == bytes) << aside;
 }
 
-TEST_F(SqliteStore, AStoreThatMayNotBeReadIsMovedAsideWithItsLogAndOverwritesNoEarlierLog) {
-  Store({{"coins", 1}});
-  {
-    Visitor killed(file_);
-    killed.Run("UPDATE preferences SET value = 2");
-    fs::copy_file(file_, Beside(".copy"));
-    fs::copy_file(Beside("-wal"), Beside(".copy-wal"));
-  }
-  fs::rename(Beside(".copy"), file_);
-  fs::rename(Beside(".copy-wal"), Beside("-wal"));
+TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsLogAndOverwritesNoEarlierLog) {
+  const std::vector<std::function<void()>> damages = {
+      [&] { fs::remove(file_); }, [&] { fs::resize_file(file_, 0); },
+      [&] { fs::resize_file(file_, 1); },
+      [&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); },
+      [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }};
+  Store({});
   Write(Beside(".unreadable-1-wal"), "earlier");
-  fs::permissions(file_, fs::perms::none);
+  for (int number = 2; const auto& damage : damages) {
+    const std::string aside = ".unreadable-" + std::to_string(number++);
+    SCOPED_TRACE(aside);
+    StoreWithLog();
+    damage();
+    const Strings damaged = BytesOfStore();
 
-  EXPECT_THAT(Open()->Load(), IsEmpty());
-  Store(progress_);
+    PlayThrough(nullptr);
+    EXPECT_TRUE(BytesOfStore(aside) == damaged);
+    EXPECT_EQ(Open()->Load(), (PreferenceMap{{"coins", 85}}));
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("starts fresh")));
+  }
   EXPECT_EQ(Bytes(Beside(".unreadable-1-wal")), "earlier");
-  fs::permissions(Beside(".unreadable-2"), fs::perms::owner_all);
-  EXPECT_THAT(Visitor(Beside(".unreadable-2")).Run("SELECT value FROM preferences"),
-              ElementsAre("2"));
-  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("starts fresh")));
+}
+
+TEST_F(SqliteStore, AStoreThatWasNotLoadedIsNeverWritten) {
+  const fs::path folder = file_.parent_path();
+  const std::vector<std::function<std::shared_ptr<void>()>> troubles = {
+      [&] { return Without(fs::perms::owner_all, {folder}); },
+      [&] { return Without(fs::perms::owner_read, {file_}); },
+      [&] { return Without(fs::perms::owner_read, {Beside("-wal")}); }};
+  for (const auto& trouble : troubles) {
+    StoreWithLog();
+    const Strings whole = BytesOfStore();
+    PlayThrough(trouble());
+    EXPECT_TRUE(BytesOfStore() == whole);
+    EXPECT_EQ(Open()->Load().value()["coins"], PreferenceValue(5000));
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("saves nothing")));
+  }
+}
+
+TEST_F(SqliteStore, ADamagedStoreThatIsLockedOrCannotBeMovedIsNeverWritten) {
+  for (const bool locked : {true, false}) {
+    fs::remove_all(file_.parent_path());
+    Store(progress_);
+    Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
+    const std::string damaged = Bytes(file_);
+    auto visitor = std::make_shared<Visitor>(file_);
+    if (locked) visitor->Run("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+
+    PlayThrough(locked ? std::move(visitor)
+                       : Without(fs::perms::owner_write, {file_.parent_path()}));
+    EXPECT_TRUE(Bytes(file_) == damaged) << locked;
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("saves nothing")));
+  }
+}
+
+TEST_F(SqliteStore, AFolderThatIsOutOfReachAtLaunchGivesNoStorageButAReadOnlyOneDoes) {
+  Store(progress_);
+  const fs::path folder = file_.parent_path();
+  const auto claim_without = [&](fs::perms taken) {
+    const std::shared_ptr<void> trouble = Without(taken, {folder});
+    return DataFolder(folder, [this](const std::string& line) { warnings_.push_back(line); });
+  };
+  EXPECT_EQ(claim_without(fs::perms::owner_write).Storage("preferences.db")->Load(), progress_);
+  EXPECT_EQ(claim_without(fs::perms::owner_all).Storage("preferences.db"), nullptr);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("saves nothing")));
+}
+
+TEST(DataDirectory, IsInTheAccountsHomeWhenTheEnvironmentNamesNone) {
+  const fs::path expected = fs::path(getpwuid(getuid())->pw_dir) / ".local/share/game";
+  const auto ask_without_environment = [&] {
+    clearenv();
+    _exit(DataDirectory("game") == expected ? EXIT_SUCCESS : EXIT_FAILURE);
+  };
+  EXPECT_EXIT(ask_without_environment(), testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
 TEST_F(SqliteStore, AFirstLaunchOnAFullDiskMovesNothingAndSavesLater) {
@@ -243,7 +337,7 @@ Trouble ReadOnly(bool the_file, bool its_directory) {
     std::vector<fs::path> paths;
     if (the_file) paths.push_back(file);
     if (its_directory) paths.push_back(file.parent_path());
-    return std::make_shared<WriteProtection>(paths);
+    return Without(fs::perms::owner_write, paths);
   };
 }
 
@@ -301,7 +395,7 @@ TEST_P(UnwritableStore, IsLeftInPlaceAndCatchesUpWhileThePlayerDoesNothing) {
   game.Frame(*sleep);
   EXPECT_EQ(game.runtime().IdleTime(), std::nullopt);
   EXPECT_THAT(
-      Open()->Load(),
+      Open()->Load().value(),
       IsSupersetOf(PreferenceMap{
           {"coins", 525}, {"player_score", 77}, {"Audio_mute", "True"}, {"language", "English"}}));
   EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr(file_), HasSubstr("cannot be written"))));

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "core/classic_game.h"
+#include "platform/sdl/quit_signals.h"
 
 namespace tilegrove {
 namespace {
@@ -108,6 +111,21 @@ TEST_F(WindowLoop, ClosingSavesWhatALostGameHadNotYetPaid) {
   RunUntilClosed();
   EXPECT_EQ(game.SavedCoins(), ClassicGame::kPurse + 12);
   EXPECT_EQ(game.Saved("player_score"), "120");
+}
+
+// A loop that has already looked for signals and is falling asleep wakes only for an event.
+TEST_F(WindowLoop, ASignalBecomesAnEventThoughNobodyLooksForIt) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(number, SIG_DFL);
+    SDL_FlushEvent(SDL_QUIT);
+    const sdl::QuitSignals signals;
+    std::raise(number);
+    for (int wait = 0; wait < 1000 && SDL_HasEvent(SDL_QUIT) == SDL_FALSE; ++wait) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)) << number;
+    std::signal(number, SIG_DFL);
+  }
 }
 
 }  // namespace

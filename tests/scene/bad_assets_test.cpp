@@ -90,7 +90,8 @@ class BadAssets : public testing::Test {
       execle(program.c_str(), program.c_str(), nullptr, environment.data());
     };
     EXPECT_EXIT(start(), testing::ExitedWithCode(EXIT_FAILURE), "");
-    EXPECT_FALSE(fs::exists(home / "data")) << "a failed start must not use up the game's intro";
+    EXPECT_FALSE(fs::exists(home / "data/tilegrove/preferences.db"))
+        << "a failed start must not use up the game's intro";
     std::string errors = ReadAssetFile(home / "stderr");
     EXPECT_THAT(errors, testing::MatchesRegex("tilegrove: [^\n]+\n"));
     return errors;
