@@ -170,6 +170,10 @@ class SqliteStorage::Database {
     MergeLogOnClose(true);
   }
 
+  void MergeLogOnClose(bool merge) {
+    Check(sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, !merge, nullptr));
+  }
+
  private:
   Database(const std::string& uri, int access) {
     sqlite3* opened = nullptr;
@@ -177,10 +181,6 @@ class SqliteStorage::Database {
     handle_.reset(opened);
     Check(code);
     MergeLogOnClose(false);  // A store that proves damaged is kept just as it was found.
-  }
-
-  void MergeLogOnClose(bool merge) {
-    Check(sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, !merge, nullptr));
   }
 
   void Execute(const char* sql) {
@@ -198,7 +198,9 @@ SqliteStorage::~SqliteStorage() = default;
 std::optional<PreferenceMap> SqliteStorage::Load() {
   try {
     if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
-    return Connect().ReadAll();
+    PreferenceMap values = Connect().ReadAll();
+    database_->MergeLogOnClose(true);
+    return values;
   } catch (const SqliteError& error) {
     database_.reset();
     if (error.IsDamage()) return MoveAside(error.what());

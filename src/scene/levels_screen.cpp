@@ -7,8 +7,23 @@ namespace {
 
 constexpr Vec2 kEmblem{-156, 48};
 constexpr float kFootY = -86;  // Of a card.
+constexpr Vec2 kFootSize{460, 92};
 // Of the screen, under the last cards: a double tap on one of them must not buy its level.
 constexpr float kUnlockButtonY = -745;
+
+void AddEmblem(const Kit& kit, SceneObject& parent, std::size_t level, Vec2 at, float zoom) {
+  kit.Picture(parent, "medal", at, zoom);
+  kit.Picture(parent, "achievement_" + std::to_string(level + 1), at, zoom * 0.96F);
+}
+
+// Covers the price of a level that cannot be bought yet, and names the mosaic that it waits for.
+void AddWaitingPlate(const Kit& kit, SceneObject& card, std::size_t level) {
+  SceneObject& plate = kit.Frame(card, kPlate, {0, kFootY}, kFootSize).object();
+  plate.Rename("waiting");
+  plate.order = 2;
+  kit.Text(plate, {.at = {-40, 0}, .size = {330, 70}, .font_size = 36}, text::kLevelWaits);
+  if (level > 0) AddEmblem(kit, plate, level - 1, {182, 0}, 0.45F);
+}
 
 void AddLock(const Kit& kit, SceneObject& card) {
   SceneObject& lock = card.AddChild("img_lock");
@@ -16,7 +31,7 @@ void AddLock(const Kit& kit, SceneObject& card) {
   Kit::Figure(lock, {.at = {30, kFootY}, .size = {260, 80}, .font_size = 48, .color = kGold})
       .object()
       .order = 1;
-  kit.Frame(lock, kPlate, {0, kFootY}, {460, 92});
+  kit.Frame(lock, kPlate, {0, kFootY}, kFootSize);
   kit.Picture(lock, "coin", {-80, kFootY}, 0.7F);
   kit.Picture(lock, "lock", kEmblem + Vec2{42, -34}, 0.72F);
 }
@@ -29,8 +44,7 @@ void AddLevelCard(const Blueprint& plan, SceneObject& list, std::size_t level) {
                                Then(Call(plan.hub, &GameManager::GameLevelSelected, level),
                                     Call(*plan.hub.DM, &DialogManager::SetDialogIndex, level)))
                           .object();
-  kit.Picture(card, "medal", kEmblem, 0.8F);
-  kit.Picture(card, "achievement_" + std::to_string(level + 1), kEmblem, 0.77F);
+  AddEmblem(kit, card, level, kEmblem, 0.8F);
   kit.Text(card, {.at = {92, kEmblem.y}, .size = {270, 160}, .font_size = 40},
            text::LevelName(level))
       .object()
@@ -40,6 +54,7 @@ void AddLevelCard(const Blueprint& plan, SceneObject& list, std::size_t level) {
       .object()
       .Rename("txt_progress");
   AddLock(kit, card);
+  AddWaitingPlate(kit, card, level);
 }
 
 void BuildUnlockPanel(const Blueprint& plan) {
@@ -71,6 +86,9 @@ void BuildLevelsScreen(const Blueprint& plan) {
                   Call(plan.hub, &GameManager::GameLevelsClose_GamePartOpen));
   SceneObject& list = screen.AddChild("level lists").AddChild("part 0");
   for (std::size_t level = 0; level < kStoryLevels; ++level) AddLevelCard(plan, list, level);
+  SceneObject& note = plan.kit.Frame(screen, kParchment, {0, -800}, {900, 176}).object();
+  plan.kit.Text(note, {.at = {0, 4}, .size = {800, 144}, .font_size = 38, .color = kInk},
+                text::kLevelsNote);
   plan.hub.PanelGameLevels = &screen;
   BuildUnlockPanel(plan);
 }

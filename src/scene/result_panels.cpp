@@ -1,76 +1,90 @@
-// The panels that end a game. Each has a main offer, which may be missing, over restart and close.
+// The panels that end a game. Their buttons stand in rows at the foot, with the way out lowest.
 #include "scene/blueprint.h"
 
 namespace tilegrove {
 namespace {
 
-constexpr Vec2 kOffer{0, -150};
+constexpr Vec2 kTwoRowSheet{900, 1130};
+constexpr Vec2 kThreeRowSheet{900, 1300};
 
-struct ResultPanel {
+struct Choice {
   std::string name;
-  TextId title;
-  std::string picture;
-  Action restart;
-  std::string close_icon;
-  TextId close_text;
-  Action close;
+  std::string icon;
+  TextId text;
+  Action action;
 };
 
-Panel AddResultPanel(const Kit& kit, const ResultPanel& result, bool has_offer) {
-  const float height = has_offer ? 1300 : 1130;
-  const Panel panel = kit.PopUp(result.name, {900, height}, result.title);
-  kit.Picture(panel.sheet, result.picture, {0, height / 2 - 270});
-  kit.Wide(panel.sheet, {"restart",
-                         has_offer ? kSecondary : kPrimary,
-                         {0, 330 - height / 2},
-                         "icon_restart",
-                         text::kRestart,
-                         result.restart});
-  kit.Wide(panel.sheet, {"close",
-                         kSecondary,
-                         {0, 160 - height / 2},
-                         result.close_icon,
-                         result.close_text,
-                         result.close});
+Choice Restart(Action action) {
+  return {"restart", "icon_restart", text::kRestart, std::move(action)};
+}
+
+float TopOf(const Panel& panel) { return panel.sheet.Get<Sprite>()->size.y / 2; }
+
+// Counted from the foot.
+Vec2 Row(const Panel& panel, int row) {
+  return {0, 160 + 170 * static_cast<float>(row) - TopOf(panel)};
+}
+
+SceneObject& AddButton(const Kit& kit, SceneObject& parent, Vec2 at, ButtonStyle style,
+                       const Choice& choice) {
+  return kit.Wide(parent, {choice.name, style, at, choice.icon, choice.text, choice.action})
+      .object();
+}
+
+Panel AddResultPanel(const Kit& kit, const std::string& name, Vec2 size, TextId title,
+                     const std::string& picture, std::optional<TextId> note) {
+  const Panel panel = kit.PopUp(name, size, title);
+  kit.Picture(panel.sheet, picture, {0, TopOf(panel) - 270});
+  const TextBox box{.at = {0, TopOf(panel) - 570}, .size = {720, 220}, .font_size = 48};
+  if (note) kit.Text(panel.sheet, box, *note);
   return panel;
 }
 
-void AddNote(const Kit& kit, const Panel& panel, TextId note) {
-  const float top = panel.sheet.Get<Sprite>()->size.y / 2;
-  kit.Text(panel.sheet, {.at = {0, top - 570}, .size = {720, 220}, .font_size = 48}, note);
+// These lie under a button, and fill its place when it is gone.
+void AddOrnaments(const Kit& kit, const Panel& panel, int row, const std::string& ornament) {
+  for (const float x : {-130.0F, 0.0F, 130.0F}) {
+    kit.Picture(panel.sheet, ornament, Row(panel, row) + Vec2{x, 0});
+  }
 }
 
-// The button hides an ornament, which fills its place when it is gone.
-SceneObject& AddOffer(const Kit& kit, const Panel& panel, const std::string& name,
-                      const std::string& icon, TextId text, Action action,
-                      const std::string& ornament) {
-  for (const float x : {-130.0F, 0.0F, 130.0F}) {
-    kit.Picture(panel.sheet, ornament, kOffer + Vec2{x, 0});
-  }
-  return kit.Wide(panel.sheet, {name, kPrimary, kOffer, icon, text, std::move(action)}).object();
+GameManager::WinButtons AddWinButtons(const Kit& kit, const Panel& panel, Action next,
+                                      const Choice& close) {
+  AddOrnaments(kit, panel, 1, "crown");
+  SceneObject& both = panel.sheet.AddChild("way on");
+  AddButton(kit, both, Row(panel, 1), kPrimary,
+            {"next", "icon_next", text::kNext, std::move(next)});
+  AddButton(kit, both, Row(panel, 0), kSecondary, close);
+  return {&both, &AddButton(kit, panel.sheet, Row(panel, 0), kPrimary, close)};
+}
+
+// Lies on the shelf and dims only the bar, so that the finished board can be admired.
+Panel AddStoryWinPanel(const Kit& kit) {
+  constexpr Vec2 kBarSize{kScreenSize.x, 268};
+  const Panel panel = kit.PopUp("win panel", {1020, 680}, text::kWinTitle);
+  panel.sheet.position.y = -600;
+  auto& scrim = *panel.object.Get<Sprite>();
+  scrim.size = kBarSize;
+  scrim.offset.y = (kScreenSize.y - kBarSize.y) / 2;
+  kit.Picture(panel.sheet, "result_win", {-290, 160}, 0.44F);
+  kit.Text(panel.sheet, {.at = {110, 160}, .size = {560, 150}, .font_size = 46}, text::kWinNote);
+  return panel;
 }
 
 void BuildStoryResults(const Blueprint& plan) {
   GameManager& hub = plan.hub;
   const Kit& kit = plan.kit;
-  const Action restart = Call(hub, &GameManager::GameChallengeRestart);
-  const Action close = Call(hub, &GameManager::GameChallengeClose);
+  const Choice close{"close", "icon_map", text::kToMap,
+                     Call(hub, &GameManager::GameChallengeClose)};
 
-  const Panel win = AddResultPanel(
-      kit,
-      {"win panel", text::kWinTitle, "result_win",
-       Then(Call(hub, &GameManager::BtnMenuWinClose), restart), "icon_map", text::kToMap, close},
-      /*has_offer=*/true);
-  AddNote(kit, win, text::kWinNote);
-  hub.BtnNextLevel = &AddOffer(kit, win, "next", "icon_next", text::kNext,
-                               Call(hub, &GameManager::GameChallengeNext), "crown");
+  const Panel win = AddStoryWinPanel(kit);
+  hub.BtnNextLevel = AddWinButtons(kit, win, Call(hub, &GameManager::GameChallengeNext), close);
   hub.PanelMenuWin = &win.object;
 
-  const Panel lose = AddResultPanel(
-      kit,
-      {"lose panel", text::kLoseTitle, "result_lose", restart, "icon_map", text::kToMap, close},
-      /*has_offer=*/false);
-  AddNote(kit, lose, text::kLoseNote);
+  const Panel lose = AddResultPanel(kit, "lose panel", kTwoRowSheet, text::kLoseTitle,
+                                    "result_lose", text::kLoseNote);
+  AddButton(kit, lose.sheet, Row(lose, 1), kPrimary,
+            Restart(Call(hub, &GameManager::GameChallengeRestart)));
+  AddButton(kit, lose.sheet, Row(lose, 0), kSecondary, close);
   hub.PanelMenuLose = &lose.object;
 }
 
@@ -83,42 +97,42 @@ Label& AddTally(const Kit& kit, const Panel& panel, float x, TextId title) {
 void BuildClassicResult(const Blueprint& plan) {
   GameManager& hub = plan.hub;
   const Kit& kit = plan.kit;
-  const Panel panel = AddResultPanel(kit,
-                                     {"finish panel", text::kClassicTitle, "result_classic",
-                                      Call(hub, &GameManager::GameChallengeRestart), "icon_home",
-                                      text::kToMenu, Call(hub, &GameManager::GameClassicClose)},
-                                     /*has_offer=*/true);
+  const Panel panel = AddResultPanel(kit, "finish panel", kThreeRowSheet, text::kClassicTitle,
+                                     "result_classic", std::nullopt);
   hub.TxtScoreFinishCount = &AddTally(kit, panel, -180, text::kScore);
   hub.TxtCoinFinishCount = &AddTally(kit, panel, 180, text::kCoins);
+  AddOrnaments(kit, panel, 2, "coin");
   hub.BtnAdsClassic =
-      &AddOffer(kit, panel, "advert", "icon_video", text::kDoubleCoins,
-                Call(hub, &GameManager::ShowADV, AdvertReward::DoubleClassicCoins), "coin");
+      &AddButton(kit, panel.sheet, Row(panel, 2), kPrimary,
+                 {"advert", "icon_video", text::kDoubleCoins,
+                  Call(hub, &GameManager::ShowADV, AdvertReward::DoubleClassicCoins)});
+  AddButton(kit, panel.sheet, Row(panel, 1), kSecondary,
+            Restart(Call(hub, &GameManager::GameChallengeRestart)));
+  AddButton(kit, panel.sheet, Row(panel, 0), kSecondary,
+            {"close", "icon_home", text::kToMenu, Call(hub, &GameManager::GameClassicClose)});
   hub.PanelClassicFinish = &panel.object;
 }
 
 void BuildTowerResults(const Blueprint& plan) {
   GameManager& hub = plan.hub;
   const Kit& kit = plan.kit;
-  const auto add = [&](const std::string& name, TextId title, const std::string& picture,
-                       TextId note) {
-    const Panel panel = AddResultPanel(
-        kit,
-        {name, title, picture, Call(hub, &GameManager::TowerChallengeRestart), "icon_back",
-         text::kLeaveTower, Call(hub, &GameManager::TowerChallengeClose)},
-        /*has_offer=*/true);
-    AddNote(kit, panel, note);
-    return panel;
-  };
+  const Choice close{"close", "icon_back", text::kLeaveTower,
+                     Call(hub, &GameManager::TowerChallengeClose)};
 
-  const Panel win = add("tower win panel", text::kTowerWinTitle, "result_win", text::kTowerWinNote);
-  hub.BtnNextLevelTower = &AddOffer(kit, win, "next", "icon_next", text::kNext,
-                                    Call(hub, &GameManager::TowerChallengeNext), "crown");
+  const Panel win = AddResultPanel(kit, "tower win panel", kTwoRowSheet, text::kTowerWinTitle,
+                                   "result_win", text::kTowerWinNote);
+  hub.BtnNextLevelTower =
+      AddWinButtons(kit, win, Call(hub, &GameManager::TowerChallengeNext), close);
   hub.PanelTowerMenuWin = &win.object;
 
-  const Panel lose =
-      add("tower lose panel", text::kTowerLoseTitle, "result_lose", text::kTowerLoseNote);
-  kit.Wide(lose.sheet, {"advert", kPrimary, kOffer, "icon_video", text::kKeepPlaying,
-                        Call(hub, &GameManager::ShowADV, AdvertReward::ContinueTower)});
+  const Panel lose = AddResultPanel(kit, "tower lose panel", kThreeRowSheet, text::kTowerLoseTitle,
+                                    "result_lose", text::kTowerLoseNote);
+  AddButton(kit, lose.sheet, Row(lose, 2), kPrimary,
+            {"advert", "icon_video", text::kKeepPlaying,
+             Call(hub, &GameManager::ShowADV, AdvertReward::ContinueTower)});
+  AddButton(kit, lose.sheet, Row(lose, 1), kSecondary,
+            Restart(Call(hub, &GameManager::TowerChallengeRestart)));
+  AddButton(kit, lose.sheet, Row(lose, 0), kSecondary, close);
   hub.PanelTowerMenuLose = &lose.object;
 }
 

@@ -8,7 +8,7 @@ void AddTask(const Kit& kit, TaskManager& tasks, SceneObject& event, std::size_t
   const float y = 240 - 200 * static_cast<float>(slot);
   SceneObject& row = kit.Frame(event, kPlate, {0, y}, {860, 184}).object();
   tasks.txtTaskDescription[slot] = &Kit::Text(
-      row, {.at = {-150, 0}, .size = {480, 160}, .font_size = 40, .align = TextStyle::Align::Left});
+      row, {.at = {-150, 0}, .size = {480, 160}, .font_size = 36, .align = TextStyle::Align::Left});
   // Under the button, and so seen once the reward is collected.
   kit.Picture(row, "icon_check", {260, 0}).color = Color::Hex(0x6fbf73);
   Button& button = kit.Wide(row, {"reward " + std::to_string(slot),

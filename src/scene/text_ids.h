@@ -37,6 +37,8 @@ inline constexpr TextId kKeepPlaying{"result", 17};
 inline constexpr TextId kStoryTitle{"story_parts", 0};
 inline constexpr TextId kStoryPartName{"story_parts", 1};
 inline constexpr TextId kStoryPartNote{"story_parts", 2};
+inline constexpr TextId kLevelsNote{"story_parts", 3};
+inline constexpr TextId kLevelWaits{"story_parts", 4};
 
 inline constexpr TextId kSoon{"soon", 0};
 

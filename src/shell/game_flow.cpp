@@ -55,7 +55,7 @@ void GameManager::BtnMenuWinOpen() const {
   AudioLevelComplete();
   PanelMenuWin->SetActive(true);
   const bool slot_ends = game_challenge_selected + 1 == CurrentSlotProgress().challenges.size();
-  BtnNextLevel->SetActive(!slot_ends);
+  BtnNextLevel.OfferNext(!slot_ends);
   if (slot_ends && game_mode_selected != Mode::PictureAssembly) ShowInterstitial();
 }
 
@@ -110,7 +110,7 @@ void GameManager::TowerChallengeClose() const {
 void GameManager::BtnTowerMenuWinOpen() const {
   AudioLevelComplete();
   PanelTowerMenuWin->SetActive(true);
-  BtnNextLevelTower->SetActive(!SelectedTowerProgress().IsTopDone());
+  BtnNextLevelTower.OfferNext(!SelectedTowerProgress().IsTopDone());
 }
 
 }  // namespace tilegrove

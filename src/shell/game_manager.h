@@ -30,6 +30,17 @@ class GameManager final : public Component {
   // What the shop's gift and its video each pay.
   static constexpr int kShopCoins = 25;
 
+  // A win panel shows next over a plain close button, or else close alone as its main button.
+  struct WinButtons {
+    SceneObject* next_and_close = nullptr;
+    SceneObject* close_alone = nullptr;
+
+    void OfferNext(bool offered) const {
+      next_and_close->SetActive(offered);
+      close_alone->SetActive(!offered);
+    }
+  };
+
   using Component::Component;
 
   // game_manager.cpp: coins, score, sound and the application.
@@ -202,8 +213,8 @@ class GameManager final : public Component {
   SceneObject* PanelClassicFinish = nullptr;
   SceneObject* PanelTowerMenuWin = nullptr;
   SceneObject* PanelTowerMenuLose = nullptr;
-  SceneObject* BtnNextLevel = nullptr;
-  SceneObject* BtnNextLevelTower = nullptr;
+  WinButtons BtnNextLevel;
+  WinButtons BtnNextLevelTower;
   SceneObject* BtnAdsClassic = nullptr;
 
   Sprite* Game_Background = nullptr;

@@ -70,6 +70,7 @@ void GameManager::getPartProgress() const {
       button.Find("txt_progress")->Get<Label>()->ShowRatio(done, total);
       button.Find("img_progress")->Get<Sprite>()->fill =
           static_cast<float>(done) / static_cast<float>(total);
+      button.Find("waiting")->SetActive(CurrentProgressParts[part].WaitsForMosaic(level));
     }
   }
 }

@@ -44,6 +44,10 @@ struct ProgressModes {
 // One story part.
 struct ProgressLevels {
   std::vector<ProgressModes> levels;
+
+  bool WaitsForMosaic(std::size_t level) const {
+    return level > 0 && !levels[level - 1].IsFinalSlotWon();
+  }
 };
 
 struct UnlockLevelsList {

@@ -22,9 +22,8 @@ void GameManager::GamePartSelected(std::size_t index) {
 
 void GameManager::GameLevelSelected(std::size_t index) {
   game_level_selected = index;
-  if (index == 0) return OpenSelectedLevel();
-  if (!CurrentProgressParts[game_part_selected].levels[index - 1].IsFinalSlotWon()) return;
-  if (UnlockLevels[game_part_selected].Levels[index]) return OpenSelectedLevel();
+  if (CurrentProgressParts[game_part_selected].WaitsForMosaic(index)) return;
+  if (index == 0 || UnlockLevels[game_part_selected].Levels[index]) return OpenSelectedLevel();
   PanelUnlockLevel->SetActive(true);
   TxtUnlockLevelCost->ShowNumber(SelectedLevelPrice());
 }

@@ -299,7 +299,10 @@ void AddResults(Itinerary& tour) {
   const Steps win = Ending(Mode::Maggot, 1, &BoardManager::ConditionWin);
   tour.Add("win", win);
   tour.Add("advert_interstitial", win, Won(0, {2}));
-  tour.Add("win_without_next", Ending(Mode::PictureAssembly, 1, &BoardManager::ConditionWin));
+  tour.Add("win_without_next", [](GameDriver& game) {
+    StartMosaic(game, 9, /*left_over=*/0);
+    game.Advance(kOutcomeTime);
+  });
   tour.Add("lose", Ending(Mode::Maggot, 1, &BoardManager::ConditionLose));
   tour.Add("tower_win", Ending(Mode::Tower, 1, &BoardManager::ConditionWinTower));
   tour.Add("tower_win_without_next", [](GameDriver& game) {

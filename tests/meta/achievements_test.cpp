@@ -25,7 +25,7 @@ TEST(Achievements, AMosaicEarnsItsMedalWithAHintAndABadgeEachTime) {
   PlayMosaic(game, 2);
   EXPECT_THAT(Hints(game), Contains(TextOf(HintId::AchievementGained)));
   game.Advance(3s);
-  game.Tap("win panel/restart");
+  game.hub().GameChallengeNext();
   AssembleMosaic(game);
   EXPECT_THAT(Hints(game), ElementsAre(TextOf(HintId::AchievementGained)));
   for (const char* button :

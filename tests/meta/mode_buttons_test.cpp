@@ -58,7 +58,7 @@ TEST(ModeButtons, AWinIsSavedUnderItsLevelAndSlotAndAReplayCountsNoFurther) {
   EXPECT_EQ(game.Saved("story_progress_p0_l3_m4_c2"), "True");
   const PreferenceMap saved = game.Saved();
   game.Tap("interstitial/close");
-  game.Tap("win panel/restart");
+  game.hub().GameChallengeNext();
   WinChallenge(game);
   game.Tap("win panel/close");
   EXPECT_EQ(game.Saved(), saved);

@@ -40,7 +40,7 @@ TEST(ChallengeSelection, AFinishedSlotIsReplayedFromItsFirstDifficulty) {
 
   WinChallenge(game);
   EXPECT_EQ(game.Saved(ChallengeKey(0, kSlot, 1)), "True");
-  game.Tap("win panel/restart");
+  game.Tap("win panel/next");
   EXPECT_TRUE(game.ShowsText("0/75"));
 }
 

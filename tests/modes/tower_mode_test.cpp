@@ -221,15 +221,15 @@ TEST(TowerMode, APieceStillHeldWhenTheLosePanelOpensStrikesAndMayWinTheFloor) {
 }
 
 TEST(TowerMode, ThereIsNoFloorAboveTheFiftieth) {
-  for (const auto& [wait, restart] :
-       {std::pair{500ms, "tower bar/restart"}, {1000ms, "tower win panel/restart"}}) {
+  for (const auto& [wait, button] :
+       {std::pair{500ms, "tower bar/restart"}, {1000ms, "tower win panel/close"}}) {
     GameDriver game(WithFloorsDone(kFloors - 1));
     game.Start(Mode::Tower);
     WinTheTopFloor(game);
     game.Advance(wait);
     EXPECT_FALSE(game.Shows("tower win panel/next"));
 
-    game.Tap(restart);
+    game.Tap(button);
     game.Advance(2s);
     game.Tap("tower parts/part 0");
     EXPECT_TRUE(game.ShowsText("50/50"));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "driver/aim.h"
 #include "driver/shell_steps.h"
 #include "driver/stored_progress.h"
 
@@ -19,7 +20,7 @@ bool AnyResultShown(const GameDriver& game) {
       [&](const std::string& panel) { return game.Shows(panel); });
 }
 
-TEST(GameFlow, EveryResultPanelAndBarRestartsAndCloses) {
+TEST(GameFlow, EveryResultPanelAndBarStartsAfreshAndCloses) {
   const auto play_on = [](GameDriver& game) { game.FillRow(0, /*except=*/{0}); };
   struct Case {
     Mode mode;
@@ -44,7 +45,7 @@ TEST(GameFlow, EveryResultPanelAndBarRestartsAndCloses) {
     const Ref<Cell> old_cell = &game.CellAt({0, 0});
     game.hub().AddScore(7);
     end(game);
-    game.Tap(panel + "/restart");
+    game.Tap(panel + (panel.ends_with("win panel") ? "/next" : "/restart"));
     game.Settle();
     EXPECT_FALSE(AnyResultShown(game));
     EXPECT_FALSE(old_cell);
@@ -100,11 +101,55 @@ TEST(GameFlow, NextDependsOnTheChallengePlayedNotOnHowManyAreWon) {
   EXPECT_EQ(game.BoardDrawing(), first_board);
 }
 
-TEST(GameFlow, AMosaicEndsWithNeitherNextNorInterstitial) {
-  GameDriver game({.stored = StoreBeforeMosaic(0)});
-  PlayMosaic(game, 0);
+// Each button of the panel, by its name and its face.
+Strings ButtonsOf(const GameDriver& game, const std::string& panel) {
+  Strings buttons;
+  Shown(game, panel).Visit([&](const SceneObject& object) {
+    if (object.Get<Button>() == nullptr || !object.IsActiveInScene()) return;
+    buttons.push_back(object.name() + " " + object.Get<Sprite>()->image->name);
+  });
+  return buttons;
+}
+
+TEST(GameFlow, AWinOffersNextAndCloseOrElseCloseAsTheMainButton) {
+  const Strings both = {"next button_primary", "close button_secondary"};
+  const Strings alone = {"close button_primary"};
+  StoredProgress store;
+  store.ClearFloors(48);
+  store.WinChallenges(0, 1, 1);
+
+  GameDriver story({.stored = store.values});
+  story.OpenStoryLevel(0);
+  story.Tap("challenge map/slot 1");
+  WinChallenge(story);
+  EXPECT_EQ(ButtonsOf(story, "win panel"), both);
+  story.Tap("win panel/next");
+  WinChallenge(story);
+  EXPECT_EQ(ButtonsOf(story, "win panel"), alone);
+
+  GameDriver tower({.stored = store.values});
+  tower.Start(Mode::Tower);
+  WinFloor(tower);
+  EXPECT_EQ(ButtonsOf(tower, "tower win panel"), both);
+  tower.Tap("tower win panel/next");
+  WinFloor(tower);
+  EXPECT_EQ(ButtonsOf(tower, "tower win panel"), alone);
+}
+
+TEST(GameFlow, AMosaicEndsWithNeitherNextNorInterstitialAndStaysInView) {
+  GameDriver game({.stored = StoreBeforeMosaic(9)});
+  PlayMosaic(game, 9);
   EXPECT_TRUE(game.CanTap("win panel/close"));
   EXPECT_FALSE(game.Shows("win panel/next"));
+
+  game.Advance(1s);
+  const DisplayList drawn = game.runtime().Display();
+  for (const Cell* cell : game.board().cells.Where(&Cell::IsOccupied)) {
+    const auto on_top = std::find_if(drawn.rbegin(), drawn.rend(), [&](const DisplayItem& item) {
+      return item.Bounds().Contains(PointOf(cell->object()));
+    });
+    EXPECT_LT(on_top->Bounds().Size().x, 1.5F * kPixelsPerUnit) << cell->object().name();
+  }
 }
 
 TEST(GameFlow, LeavingAStoryGameTakesItsCounterAway) {
@@ -131,7 +176,7 @@ TEST(GameFlow, TheTowerIsClimbedToItsTopAndThenStartsNoMore) {
   EXPECT_THAT(TextsIn(game, "tower bar"), Contains("50"));
   WinFloor(game);
   EXPECT_FALSE(game.Shows("tower win panel/next"));
-  game.Tap("tower win panel/restart");
+  game.Tap("tower win panel/close");
   EXPECT_THAT(TextsIn(game, "tower parts/txt_count"), ElementsAre("50/50"));
   EXPECT_FALSE(game.Shows("crystal objectives"));
   game.Tap("tower parts/part 0");

@@ -33,6 +33,21 @@ TEST(StoryLevels, OnlyTheFirstStartsUnlockedAndEachLockShowsItsPrice) {
   }
 }
 
+TEST(StoryLevels, ALevelSaysThatItWaitsUntilTheMosaicBeforeItIsWon) {
+  GameDriver game({.stored = StoreBeforeMosaic(0)});
+  OpenLevelList(game);
+  EXPECT_FALSE(game.Shows("level 0/waiting"));
+  EXPECT_THAT(TextsIn(game, "level 1/waiting"), ElementsAre("First mend"));
+  game.Tap("story levels/back");
+  game.Tap("story parts/back");
+
+  PlayMosaic(game, 0);
+  game.Tap("win panel/close");
+  game.Tap("map bar/back");
+  EXPECT_FALSE(game.Shows("level 1/waiting"));
+  EXPECT_TRUE(game.Shows("level 2/waiting"));
+}
+
 TEST(StoryLevels, TheButtonsShowSavedProgressTheFirstTimeTheScreenOpens) {
   StoredProgress store;
   store.WinStoryLevel(0);
