@@ -46,7 +46,7 @@ Quads FirstFrame() {
 }
 
 void Click(const SceneObject& button) {
-  const Vec2 pixel = WorldToScreen(button.World().position) / 2;
+  const Vec2 pixel = WorldToScreen(button.World().position) * Zoom();
   Program({"xdotool", "search", "--name", "^Tilegrove$", "mousemove", "--window", "%1",
            Text(Fixed{pixel.x, 0}), Text(Fixed{pixel.y, 0}), "click", "1"})
       .Output();

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "figures.h"
+#include "stage.h"
 
 namespace tilegrove::bench {
 namespace {
@@ -17,7 +18,9 @@ void PrintTable() {
   // is read, and the tour has the first window that this process opens.
   const Row still_screen = StillScreen();
   const Row peak_memory = PeakMemoryOfTour();
-  std::cout << "| Figure | Game | Bare program | Target | Met |\n|---|---|---|---|---|\n";
+  const Vec2 window = kScreenSize * Zoom();
+  std::cout << "\n| At " << window.x << " × " << window.y
+            << " | Game | Bare program | Target | Met |\n|---|---|---|---|---|\n";
   for (const auto measure : {DraggingFrame, GameLogic, FirstOpenings, Launch}) Print(measure());
   Print(still_screen);
   Print(peak_memory);

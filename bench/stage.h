@@ -7,6 +7,7 @@
 #include "bare_program.h"
 #include "driver/game_driver.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_height.h"
 #include "timing.h"
 
 namespace tilegrove::bench {
@@ -34,6 +35,9 @@ class Stage {
   Stopwatch stopwatch_;
   std::vector<TimedFrame> frames_;
 };
+
+// The window's pixels to a logical one.
+inline float Zoom() { return static_cast<float>(sdl::PreferredWindowHeight()) / kScreenSize.y; }
 
 // Options for a player past the intros whose store is a real one, in that directory.
 DriverOptions SavingIn(const std::filesystem::path& directory);

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "platform/sdl/handles.h"
+#include "platform/sdl/window_height.h"
 
 namespace tilegrove::sdl {
 namespace {
-
-constexpr int kWidth = 540;
-constexpr int kHeight = 1080;
 
 bool ReadFrame(std::istream& file, std::vector<SDL_Rect>& quads) {
   std::size_t count = 0;
@@ -35,15 +33,18 @@ void Draw(SDL_Renderer& renderer, SDL_Texture& texture, const std::vector<SDL_Re
 }
 
 bool Run(std::istream& frames) {
+  const int height = PreferredWindowHeight();
+  const int width = height / 2;
   const WindowHandle window(
-      SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+      SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   const RendererHandle renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   const TextureHandle texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                SDL_TEXTUREACCESS_STATIC, kWidth, kHeight));
+                                                SDL_TEXTUREACCESS_STATIC, width, height));
   if (!texture) return false;
-  const std::vector<Uint32> pixels(std::size_t{kWidth} * kHeight, 0xc0608040);
-  SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), kWidth * sizeof(Uint32));
+  const std::vector<Uint32> pixels(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xc0608040);
+  SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * int{sizeof(Uint32)});
 
   for (std::vector<SDL_Rect> quads; ReadFrame(frames, quads);) {
     const auto start = std::chrono::steady_clock::now();

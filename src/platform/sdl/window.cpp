@@ -6,10 +6,11 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/sdl/window_height.h"
+
 namespace tilegrove::sdl {
 namespace {
 
-constexpr int kPreferredHeight = 1080;
 constexpr int kSmallestHeight = 360;
 constexpr int kRoomForTitleBar = 64;
 constexpr int kUsualRefreshRate = 60;
@@ -31,9 +32,9 @@ WindowHandle OpenWindow(const Subsystem& video, const std::string& title) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_EnableScreenSaver();
 
-  int height = kPreferredHeight;
+  int height = PreferredWindowHeight();
   if (SDL_Rect desktop; SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
-    height = std::clamp(desktop.h - kRoomForTitleBar, kSmallestHeight, kPreferredHeight);
+    height = std::max(std::min(desktop.h - kRoomForTitleBar, height), kSmallestHeight);
   }
   // Asking for OpenGL now spares the renderer from making the window a second time.
   for (const Uint32 graphics : {Uint32{SDL_WINDOW_OPENGL}, Uint32{0}}) {
