@@ -56,10 +56,12 @@ Routine LocalGamesService::Reply(Answer answer, bool success) {
   answer(success);
 }
 
+// Each try is a routine of its own: clang 14 crashes on the same steps written as a loop.
 Routine LocalGamesService::SaveWhenPossible() {
-  for (store_.Commit(); !store_.IsSaved(); store_.Commit()) {
-    co_await Wait(Preferences::kRetryPeriod);
-  }
+  store_.Commit();
+  if (store_.IsSaved()) co_return;
+  co_await Wait(Preferences::kRetryPeriod);
+  Run(SaveWhenPossible());
 }
 
 }  // namespace tilegrove
