@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 // The write-ahead log holds the newest commits, so it goes wherever the database goes.
 constexpr const char* kLogSuffix = "-wal";
 constexpr std::array kFileSuffixes = {"", kLogSuffix};
+// Another program may keep its changes the old way, with the pages that they replace in here.
+constexpr const char* kJournalSuffix = "-journal";
 
 fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
 
@@ -142,10 +144,11 @@ class SqliteStorage::Database {
   }
 
   // Takes no lock and writes no byte anywhere, so that neither another program nor a full or
-  // read-only disk stands in its way.
+  // read-only disk stands in its way. A journal that would have to be played back makes it fail.
   static Database ForReadingOnly(const fs::path& file) {
-    const bool has_log = MayExist(WithSuffix(file, kLogSuffix));
-    Database database(UriOf(file) + (has_log ? "?vfs=unix-none" : "?immutable=1"),
+    const bool has_side_file =
+        MayExist(WithSuffix(file, kLogSuffix)) || MayExist(WithSuffix(file, kJournalSuffix));
+    Database database(UriOf(file) + (has_side_file ? "?vfs=unix-none" : "?immutable=1"),
                       SQLITE_OPEN_READONLY);
     database.Execute("PRAGMA locking_mode=EXCLUSIVE");  // Keeps the log's index in memory.
     return database;
@@ -235,8 +238,9 @@ std::optional<PreferenceMap> SqliteStorage::LoadUnwritable(const std::string& re
     WarnUnwritable(reason);
     return values;
   } catch (const SqliteError& error) {
-    // What another program is in the middle of writing can look damaged.
-    return error.IsDamage() && !locked ? MoveAside(error.what()) : LeaveAlone(error.what());
+    // What another program is in the middle of writing can look damaged, or need its journal.
+    if (locked) return LeaveAlone(reason);
+    return error.IsDamage() ? MoveAside(error.what()) : LeaveAlone(error.what());
   }
 }
 

@@ -284,6 +284,22 @@ TEST_F(SqliteStore, ADamagedStoreThatIsLockedOrCannotBeMovedIsNeverWritten) {
   }
 }
 
+// Another program that keeps a rollback journal has written some of its unfinished changes into
+// the database; only the journal still holds the pages that they replaced.
+TEST_F(SqliteStore, WhatAnotherProgramHasNotCommittedIsNeverTakenForTheStore) {
+  Store(progress_);
+  Visitor(file_).Run("PRAGMA journal_mode=DELETE");
+  auto visitor = std::make_shared<Visitor>(file_);
+  visitor->Run(
+      "PRAGMA cache_size=1; BEGIN EXCLUSIVE; UPDATE preferences SET value = 1 WHERE key = 'coins';"
+      "CREATE TABLE filler(bytes); INSERT INTO filler VALUES(zeroblob(1000000))");
+  ASSERT_TRUE(fs::exists(Beside("-journal")));
+
+  PlayThrough(std::move(visitor));
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr("locked"), HasSubstr("saves nothing"))));
+}
+
 TEST_F(SqliteStore, AFolderThatIsOutOfReachAtLaunchGivesNoStorageButAReadOnlyOneDoes) {
   Store(progress_);
   const fs::path folder = file_.parent_path();
