@@ -174,7 +174,8 @@ class SqliteStorage::Database {
   }
 
   void MergeLogOnClose(bool merge) {
-    Check(sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, !merge, nullptr));
+    Check(
+        sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, merge ? 0 : 1, nullptr));
   }
 
  private:
