@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string_view>
 
 namespace tilegrove {
@@ -55,6 +56,11 @@ Image Image::Load(const std::filesystem::path& file) {
   const bool parsed = document.load_buffer(image.svg.data(), image.svg.size(), pugi::parse_minimal);
   const pugi::xml_node svg = document.child("svg");
   image.size = {svg.attribute("width").as_float(), svg.attribute("height").as_float()};
+  image.view_box = {{0, 0}, image.size};
+  std::istringstream view_box(svg.attribute("viewBox").value());
+  if (Vec2 corner, extent; view_box >> corner.x >> corner.y >> extent.x >> extent.y) {
+    image.view_box = {corner, corner + extent};
+  }
   if (!parsed || !(image.size.x >= 1 && image.size.y >= 1)) {
     throw AssetError(file, "not an SVG picture with a width and a height");
   }

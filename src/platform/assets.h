@@ -19,7 +19,8 @@ struct Image {
 
   std::string name;
   std::string svg;
-  Vec2 size;  // As drawn by the artist, in logical pixels.
+  Vec2 size;      // As drawn by the artist, in logical pixels.
+  Rect view_box;  // The part of the drawing's own coordinates that fills `size`.
 };
 
 struct Sound {

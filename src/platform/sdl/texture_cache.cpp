@@ -3,38 +3,78 @@
 #include <SDL_image.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
+#include <iomanip>
+#include <span>
+#include <sstream>
+#include <string_view>
+#include <thread>
 
 namespace tilegrove::sdl {
 namespace {
 
-constexpr std::size_t kMostTextsKept = 100;
-// The allocator keeps memory for every thread that has rasterised, and with this many a screen's
-// backdrop takes longer than all else on it.
-constexpr std::size_t kMostThreads = 3;
+// Enough for the backdrops of a few screens and what is drawn over them, so that going back to the
+// last screen or two rasterises nothing.
+constexpr float kScreensKept = 5;
+constexpr std::size_t kBytesPerPixel = 4;
+// A picture is cut in a band for each thread, unless that makes bands of fewer pixels than this:
+// each band reads the whole drawing again.
+constexpr int kLeastBandPixels = 64 * 1024;
+// The allocator keeps an arena for every thread that has rasterised.
+constexpr int kMostThreads = 8;
+// As the rasteriser gives them.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ABGR8888;
 
 int WholePixels(float pixels) { return std::max(1, static_cast<int>(std::lround(pixels))); }
 
-// Does the jobs 0 to `count` - 1, on this thread and on others that last only as long as the call.
-void InParallel(std::size_t count, const std::function<void(std::size_t)>& job) {
+std::size_t BytesOf(const Texture& texture) {
+  return static_cast<std::size_t>(texture.size.x * texture.size.y) * kBytesPerPixel;
+}
+
+int Threads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+}
+
+// Does the jobs 0 to `count` - 1 on threads that last only as long as the call, and on this one too
+// once it has done `first`.
+void InParallel(std::size_t count, const std::function<void(std::size_t)>& job,
+                const std::function<void()>& first) {
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) job(i);
   };
   std::vector<std::future<void>> workers;
-  for (std::size_t i = 1; i < std::min(count, kMostThreads); ++i) {
-    workers.push_back(std::async(work));
+  for (std::size_t i = 0; i < std::min(count, static_cast<std::size_t>(Threads())); ++i) {
+    workers.push_back(std::async(std::launch::async, work));
   }
+  first();
   work();
 }
 
 }  // namespace
 
+SurfaceHandle RasteriseBand(const Image& image, int width, int height, int top, int rows) {
+  // The same drawing under a root that shows only the band, in the drawing's own units.
+  const std::size_t root_end = image.svg.find('>', image.svg.find("<svg"));
+  if (root_end == std::string::npos) return nullptr;
+  const Rect& box = image.view_box;
+  const float units_per_row = box.Size().y / static_cast<float>(height);
+  std::ostringstream svg;
+  svg << std::setprecision(9) << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << width
+      << R"(" height=")" << rows << R"(" viewBox=")" << box.min.x << ' '
+      << box.min.y + static_cast<float>(top) * units_per_row << ' ' << box.Size().x << ' '
+      << static_cast<float>(rows) * units_per_row << R"(" preserveAspectRatio="none">)"
+      << std::string_view(image.svg).substr(root_end + 1);
+  return SurfaceHandle(IMG_LoadSizedSVG_RW(StreamOver(svg.str()).get(), width, rows));
+}
+
 TextureCache::TextureCache(SDL_Renderer& renderer, Typesetter& typesetter)
     : renderer_(renderer), typesetter_(typesetter) {
 #ifdef M_MMAP_THRESHOLD
-  // Left to itself the allocator raises this bound, and then keeps the megabytes that each picture
+  // Left to itself the allocator raises this bound, and then keeps the megabytes that each band
   // needs only until it is uploaded.
   constexpr int kReturnBlocksFrom = 1024 * 1024;
   mallopt(M_MMAP_THRESHOLD, kReturnBlocksFrom);
@@ -43,29 +83,69 @@ TextureCache::TextureCache(SDL_Renderer& renderer, Typesetter& typesetter)
 
 void TextureCache::BeginFrame(float zoom) {
   if (std::exchange(zoom_, zoom) != zoom) Clear();
-  if (texts_.size() > kMostTextsKept) {
-    std::erase_if(texts_, [](const auto& entry) { return !entry.second.used; });
-  }
-  for (auto& [key, text] : texts_) text.used = false;
+  ++frame_;
 }
 
 void TextureCache::Clear() {
   art_.clear();
   texts_.clear();
+  bytes_ = 0;
+}
+
+std::size_t TextureCache::budget() const {
+  const Vec2 screen = kScreenSize * zoom_;
+  return static_cast<std::size_t>(kScreensKept * screen.x * screen.y) * kBytesPerPixel;
 }
 
 void TextureCache::Prepare(const std::vector<ArtRequest>& wanted) {
   std::vector<ArtKey> missing;
+  std::size_t more = 0;
   for (const ArtRequest& art : wanted) {
-    if (art_.try_emplace(KeyOf(art)).second) missing.push_back(KeyOf(art));
+    const auto [entry, is_new] = art_.try_emplace(KeyOf(art));
+    entry->second.last_frame = frame_;
+    if (!is_new) continue;
+    const auto [image, width, height] = entry->first;
+    missing.push_back(entry->first);
+    more += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
   }
-  std::vector<SurfaceHandle> pictures(missing.size());
-  InParallel(missing.size(), [&](std::size_t i) {
-    const auto [image, width, height] = missing[i];
-    pictures[i].reset(IMG_LoadSizedSVG_RW(StreamOver(image->svg).get(), width, height));
-  });
-  for (std::size_t i = 0; i < missing.size(); ++i) {
-    art_[missing[i]] = UploadArt(missing[i], pictures[i]);
+  if (missing.empty()) return;
+  MakeRoom(more);
+
+  // Largest first, so that no thread is left with a large band when the others are done.
+  std::ranges::sort(missing, std::greater{},
+                    [](const ArtKey& key) { return std::get<1>(key) * std::get<2>(key); });
+  std::vector<Band> bands;
+  for (std::size_t picture = 0; picture < missing.size(); ++picture) {
+    const auto [image, width, height] = missing[picture];
+    const int count = std::clamp(width * height / kLeastBandPixels, 1, Threads());
+    const int rows = (height + count - 1) / count;
+    for (int top = 0; top < height; top += rows) {
+      bands.push_back({picture, top, std::min(rows, height - top)});
+    }
+  }
+  // Making a large texture takes the graphics driver as long as rasterising a band.
+  std::vector<TextureHandle> textures;
+  InParallel(
+      bands.size(),
+      [&](std::size_t i) {
+        const auto [image, width, height] = missing[bands[i].picture];
+        bands[i].pixels = RasteriseBand(*image, width, height, bands[i].top, bands[i].rows);
+      },
+      [&] {
+        for (const auto& [image, width, height] : missing) {
+          textures.emplace_back(
+              SDL_CreateTexture(&renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, width, height));
+        }
+      });
+
+  auto first = bands.begin();
+  for (std::size_t picture = 0; picture < missing.size(); ++picture) {
+    const auto last =
+        std::find_if(first, bands.end(), [&](const Band& band) { return band.picture != picture; });
+    Texture& texture = art_[missing[picture]].texture;
+    texture = Fill(std::move(textures[picture]), missing[picture], {first, last});
+    bytes_ += BytesOf(texture);
+    first = last;
   }
 }
 
@@ -74,7 +154,7 @@ const TextTextures& TextureCache::Text(const DrawnText& text, float box_width) {
   const auto [entry, is_new] =
       texts_.try_emplace({text.text, style.font_size, box_width, style.fit, style.struck_through});
   TextTextures& textures = entry->second;
-  textures.used = true;
+  textures.last_frame = frame_;
   if (is_new) {
     const TextLayout layout = typesetter_.Layout(text.text, style, box_width);
     textures.line_height = layout.line_height;
@@ -82,7 +162,9 @@ const TextTextures& TextureCache::Text(const DrawnText& text, float box_width) {
     const int pixel_size = WholePixels(std::floor(layout.font_size * zoom_));
     for (const std::string& line : layout.lines) {
       textures.lines.push_back(Upload(typesetter_.Render(line, pixel_size, style.struck_through)));
+      textures.bytes += BytesOf(textures.lines.back());
     }
+    bytes_ += textures.bytes;
   }
   return textures;
 }
@@ -91,21 +173,48 @@ TextureCache::ArtKey TextureCache::KeyOf(const ArtRequest& art) const {
   return {art.image, WholePixels(art.size.x * zoom_), WholePixels(art.size.y * zoom_)};
 }
 
-Texture TextureCache::UploadArt(const ArtKey& key, const SurfaceHandle& picture) {
-  const auto [image, width, height] = key;
-  // A backdrop is never scaled, and smoothing it costs a software renderer a tenth of the frame.
-  const bool is_backdrop = image->size == kScreenSize;
-  Texture texture = Upload(picture, is_backdrop ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  // The rasteriser rounds up, which can add an empty last row or column.
-  texture.size = {std::min(texture.size.x, static_cast<float>(width)),
-                  std::min(texture.size.y, static_cast<float>(height))};
-  return texture;
+// Called once this frame's art is in the cache, so that there is always some.
+void TextureCache::MakeRoom(std::size_t more) {
+  const auto age = [](const auto& entry) { return entry.second.last_frame; };
+  // The texts of the last frame are drawn only after the art of this one is prepared.
+  const auto out_of_sight = [&](const auto& entry) { return age(entry) < frame_ - 1; };
+  while (bytes_ + more > budget()) {
+    const auto art = std::ranges::min_element(art_, {}, age);
+    const auto text = std::ranges::min_element(texts_, {}, age);
+    if (text != texts_.end() && age(*text) < age(*art) && out_of_sight(*text)) {
+      bytes_ -= text->second.bytes;
+      texts_.erase(text);
+    } else if (out_of_sight(*art)) {
+      bytes_ -= BytesOf(art->second.texture);
+      art_.erase(art);
+    } else {
+      return;
+    }
+  }
 }
 
-Texture TextureCache::Upload(const SurfaceHandle& surface, SDL_ScaleMode scaling) {
+// Band by band, so that the whole picture is never in memory twice.
+Texture TextureCache::Fill(TextureHandle handle, const ArtKey& key, std::span<const Band> bands) {
+  const auto [image, width, height] = key;
+  const bool whole = std::ranges::all_of(bands, [](const Band& band) {
+    return band.pixels != nullptr && band.pixels->format->format == kPixelFormat;
+  });
+  if (!handle || !whole) return {};
+  for (const Band& band : bands) {
+    const SDL_Rect rows{0, band.top, width, band.rows};
+    SDL_UpdateTexture(handle.get(), &rows, band.pixels->pixels, band.pixels->pitch);
+  }
+  SDL_SetTextureBlendMode(handle.get(), SDL_BLENDMODE_BLEND);
+  // A backdrop is never scaled, and smoothing it costs a software renderer a tenth of the frame.
+  const bool is_backdrop = image->size == kScreenSize;
+  SDL_SetTextureScaleMode(handle.get(), is_backdrop ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  return {std::move(handle), {static_cast<float>(width), static_cast<float>(height)}};
+}
+
+Texture TextureCache::Upload(const SurfaceHandle& surface) {
   if (!surface) return {};
   TextureHandle handle(SDL_CreateTextureFromSurface(&renderer_, surface.get()));
-  SDL_SetTextureScaleMode(handle.get(), scaling);
+  SDL_SetTextureScaleMode(handle.get(), SDL_ScaleModeLinear);
   return {std::move(handle), {static_cast<float>(surface->w), static_cast<float>(surface->h)}};
 }
 

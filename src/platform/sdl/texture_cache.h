@@ -1,8 +1,10 @@
-// Art and text as textures at the window's real resolution, each rasterised once, on first use.
+// Art and text as textures at the window's real resolution, rasterised on first use and let go of
+// once they have been out of sight for longest and the textures outgrow their budget.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -20,7 +22,8 @@ struct Texture {
 struct TextTextures {
   std::vector<Texture> lines;
   float line_height = 0;  // Logical pixels.
-  bool used = false;
+  std::int64_t last_frame = 0;
+  std::size_t bytes = 0;
 };
 
 struct ArtRequest {
@@ -28,32 +31,55 @@ struct ArtRequest {
   Vec2 size;  // Of the whole image, in logical pixels.
 };
 
+// The rows `top` to `top + rows` of a picture rasterised at `width` × `height` real pixels, which
+// stretches it if need be. Null if the picture cannot be read.
+SurfaceHandle RasteriseBand(const Image& image, int width, int height, int top, int rows);
+
 class TextureCache {
  public:
   TextureCache(SDL_Renderer& renderer, Typesetter& typesetter);
 
-  // `zoom` is real pixels to a logical one. A new zoom forgets everything; and since counters make
-  // ever new texts, so does a crowded cache with the texts that the last frame did not use.
+  // `zoom` is real pixels to a logical one. A new zoom forgets everything.
   void BeginFrame(float zoom);
   void Clear();
 
   // Takes all the art of a frame at once, so that what is new can be rasterised side by side.
   void Prepare(const std::vector<ArtRequest>& wanted);
   // Only what has been prepared.
-  const Texture& Art(const ArtRequest& art) const { return art_.at(KeyOf(art)); }
+  const Texture& Art(const ArtRequest& art) const { return art_.at(KeyOf(art)).texture; }
   const TextTextures& Text(const DrawnText& text, float box_width);
+
+  // Of pixels in textures.
+  std::size_t bytes() const { return bytes_; }
+  std::size_t budget() const;
 
  private:
   using ArtKey = std::tuple<const Image*, int, int>;  // With a width and a height in real pixels.
 
+  struct KeptArt {
+    Texture texture;
+    std::int64_t last_frame = 0;
+  };
+  // Of a picture, rasterised on a thread of its own.
+  struct Band {
+    std::size_t picture = 0;  // Among those being rasterised.
+    int top = 0;
+    int rows = 0;
+    SurfaceHandle pixels;
+  };
+
   ArtKey KeyOf(const ArtRequest& art) const;
-  Texture UploadArt(const ArtKey& key, const SurfaceHandle& picture);
-  Texture Upload(const SurfaceHandle& surface, SDL_ScaleMode scaling = SDL_ScaleModeLinear);
+  // Until `more` bytes fit in the budget, or all that is left was seen in this frame or the last.
+  void MakeRoom(std::size_t more);
+  Texture Fill(TextureHandle handle, const ArtKey& key, std::span<const Band> bands);
+  Texture Upload(const SurfaceHandle& surface);
 
   SDL_Renderer& renderer_;
   Typesetter& typesetter_;
   float zoom_ = 0;
-  std::map<ArtKey, Texture> art_;
+  std::int64_t frame_ = 0;
+  std::size_t bytes_ = 0;
+  std::map<ArtKey, KeptArt> art_;
   std::map<std::tuple<std::string, float, float, TextStyle::Fit, bool>, TextTextures> texts_;
 };
 
