@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace tilegrove::bench {
 
@@ -44,13 +45,21 @@ inline Row BesideBare(const std::string& figure, double game, double bare) {
           .met = game <= bare * kLargestRatio};
 }
 
+// Those that grow with the window's pixels, for a desktop's window and for a phone's.
+struct Targets {
+  double slowest_opening;         // Milliseconds.
+  double most_memory_above_bare;  // Megabytes.
+};
+Targets TargetsForWindow();
+
 Row DraggingFrame();
 Row GameLogic();
 Row FirstOpenings();
 Row Launch();
 Row StillScreen();
-// Reads this process's own peak, so it comes before the others that open a window here.
-Row PeakMemoryOfTour();
+// The peak memory, with every view seen in one window, and the slowest frame on seeing one again.
+// It reads this process's own peak, so it comes before the others that open a window here.
+std::pair<Row, Row> TourInOneWindow();
 Row Restarts();
 
 }  // namespace tilegrove::bench

@@ -17,11 +17,13 @@ void PrintTable() {
   // In this order, the real program fills the graphics driver's cache of shaders before any peak
   // is read, and the tour has the first window that this process opens.
   const Row still_screen = StillScreen();
-  const Row peak_memory = PeakMemoryOfTour();
+  const auto [peak_memory, opening_again] = TourInOneWindow();
   const Vec2 window = kScreenSize * Zoom();
   std::cout << "\n| At " << window.x << " × " << window.y
             << " | Game | Bare program | Target | Met |\n|---|---|---|---|---|\n";
-  for (const auto measure : {DraggingFrame, GameLogic, FirstOpenings, Launch}) Print(measure());
+  for (const auto measure : {DraggingFrame, GameLogic, FirstOpenings}) Print(measure());
+  Print(opening_again);
+  Print(Launch());
   Print(still_screen);
   Print(peak_memory);
   Print(Restarts());

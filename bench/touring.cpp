@@ -22,8 +22,14 @@ double SlowestFrameOnTheWayTo(const View& view) {
 
 }  // namespace
 
+Targets TargetsForWindow() {
+  constexpr Targets kDesktop{.slowest_opening = 33, .most_memory_above_bare = 50};
+  constexpr Targets kPhone{.slowest_opening = 50, .most_memory_above_bare = 100};
+  // The phone's window has the logical screen's own size, with four times the desktop's pixels.
+  return Zoom() < 1 ? kDesktop : kPhone;
+}
+
 Row FirstOpenings() {
-  constexpr double kLongest = 50;
   // Among thousands of frames some are held up by the system, but not the same one every time.
   constexpr int kTries = 3;
   const std::vector<View> tour = Tour();
@@ -45,31 +51,57 @@ Row FirstOpenings() {
                          " views, best of ", kTries, " tries)"),
           .game = Text(Fixed{slowest, 1}, " ms on the way to `", name, "`; worst try ",
                        Fixed{slowest_try, 1}, " ms"),
-          .target = Text(kLongest, " ms"),
-          .met = slowest <= kLongest};
+          .target = Text(TargetsForWindow().slowest_opening, " ms"),
+          .met = slowest <= TargetsForWindow().slowest_opening};
 }
 
-Row PeakMemoryOfTour() {
-  constexpr double kMostAboveBare = 60;
+std::pair<Row, Row> TourInOneWindow() {
+  // The first shows every view once; in the others each comes after all the rest, and each view's
+  // quicker lap counts, as a try.
+  constexpr int kLaps = 3;
   Stage stage;
   sdl::MixerSpeaker speaker;
   speaker.Open();
+  const std::vector<View> tour = Tour();
   Quads busiest;
-  for (const View& view : Tour()) {
-    GameDriver game(stage.Showing(view.options));
-    view.reach(game);
-    for (const std::string& sound : game.sounds) speaker.Play(*ShippedContent().sounds.Get(sound));
-    for (TimedFrame& frame : stage.TakeFrames()) {
-      if (frame.quads.size() > busiest.size()) busiest = std::move(frame.quads);
+  std::vector<Times> slowest_frames(tour.size());
+  for (int lap = 0; lap < kLaps; ++lap) {
+    for (std::size_t i = 0; i < tour.size(); ++i) {
+      GameDriver game(stage.Showing(tour[i].options));
+      tour[i].reach(game);
+      for (const std::string& sound : game.sounds) {
+        speaker.Play(*ShippedContent().sounds.Get(sound));
+      }
+      std::vector<TimedFrame> frames = stage.TakeFrames();
+      if (lap > 0) {
+        slowest_frames[i].push_back(std::ranges::max(frames, {}, &TimedFrame::whole).whole);
+      }
+      for (TimedFrame& frame : frames) {
+        if (frame.quads.size() > busiest.size()) busiest = std::move(frame.quads);
+      }
     }
   }
+  const Targets targets = TargetsForWindow();
   const double game = PeakMemory(getpid());
   const double bare = BareProgram({busiest}).Run().peak_memory;
-  return {.figure = "peak memory, with every view seen in one window",
-          .game = Text(Fixed{game, 0}, " MB (+", Fixed{game - bare, 0}, ")"),
-          .bare = Text(Fixed{bare, 0}, " MB"),
-          .target = Text("at most ", kMostAboveBare, " MB above the bare program's"),
-          .met = game - bare <= kMostAboveBare};
+  const Row peak_memory{
+      .figure = "peak memory, with every view seen in one window",
+      .game = Text(Fixed{game, 0}, " MB (+", Fixed{game - bare, 0}, ")"),
+      .bare = Text(Fixed{bare, 0}, " MB"),
+      .target = Text("at most ", targets.most_memory_above_bare, " MB above the bare program's"),
+      .met = game - bare <= targets.most_memory_above_bare};
+
+  const auto best = [](const Times& tries) { return std::ranges::min(tries); };
+  const auto again = std::ranges::max_element(slowest_frames, {}, best);
+  const double slowest = best(*again);
+  const Row opening_again{
+      .figure = Text("slowest frame on opening any of them again, after all the others (best of ",
+                     kLaps - 1, " laps)"),
+      .game = Text(Fixed{slowest, 1}, " ms on the way to `",
+                   tour[static_cast<std::size_t>(again - slowest_frames.begin())].name, "`"),
+      .target = Text(targets.slowest_opening, " ms"),
+      .met = slowest <= targets.slowest_opening};
+  return {peak_memory, opening_again};
 }
 
 }  // namespace tilegrove::bench
