@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install_packages.sh all
-find src tests tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src harness tests tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 
 cmake --preset sanitize --log-level=WARNING

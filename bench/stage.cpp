@@ -1,6 +1,6 @@
 #include "stage.h"
 
-#include "platform/sqlite_storage.h"
+#include "platform/store/sqlite_storage.h"
 
 namespace tilegrove::bench {
 

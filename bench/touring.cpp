@@ -1,11 +1,11 @@
 // Every view of the game, reached from the launch with every frame on the way drawn.
 #include <unistd.h>
 
-#include "driver/tour.h"
 #include "figures.h"
 #include "platform/sdl/mixer_speaker.h"
 #include "program.h"
 #include "stage.h"
+#include "tour/tour.h"
 
 namespace tilegrove::bench {
 namespace {

@@ -4,14 +4,14 @@
 #include <iostream>
 #include <random>
 
-#include "platform/data_folder.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "platform/sdl/mixer_speaker.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/window.h"
-#include "platform/system.h"
-#include "scene/content_check.h"
-#include "scene/game_scene.h"
+#include "platform/store/data_folder.h"
+#include "platform/system/system.h"
+#include "setup/content/content_check.h"
+#include "setup/game_scene.h"
 
 namespace tilegrove {
 namespace {

@@ -16,7 +16,7 @@
 #include "meta/achievements_manager.h"
 #include "meta/task_manager.h"
 #include "modes/tower_mode.h"
-#include "platform/sqlite_storage.h"
+#include "platform/store/sqlite_storage.h"
 
 namespace tilegrove {
 namespace {

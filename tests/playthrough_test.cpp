@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "driver/line_player.h"
-#include "driver/puzzle_solver.h"
 #include "driver/shell_steps.h"
+#include "players/line_player.h"
+#include "players/puzzle_solver.h"
 
 namespace tilegrove {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/random_play.h"
+#include "players/random_play.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

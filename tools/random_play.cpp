@@ -1,6 +1,6 @@
 // Plays the game at random for as long as asked, and says what it reached or what went wrong. Best
 // run from the sanitized build.
-#include "driver/random_play.h"
+#include "players/random_play.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "driver/game_driver.h"
-#include "driver/puzzle_solver.h"
 #include "modes/story_mode.h"
 #include "modes/tower_mode.h"
-#include "platform/startup_error.h"
+#include "platform/assets/startup_error.h"
+#include "players/puzzle_solver.h"
 
 namespace tilegrove {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "driver/tour.h"
 #include "platform/sdl/snapshot.h"
+#include "tour/tour.h"
 
 namespace tilegrove {
 namespace {

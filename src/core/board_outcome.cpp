@@ -3,7 +3,7 @@
 #include "core/board_manager.h"
 #include "meta/challenge_mode.h"
 #include "meta/task_manager.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 #include "shell/leaderboard_manager.h"
 

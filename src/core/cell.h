@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/grid_position.h"
-#include "platform/contacts.h"
-#include "platform/widgets.h"
+#include "platform/scene/contacts.h"
+#include "platform/scene/widgets.h"
 
 namespace tilegrove {
 

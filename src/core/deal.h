@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/shape.h"
-#include "platform/random.h"
+#include "platform/system/random.h"
 
 namespace tilegrove {
 

@@ -2,7 +2,7 @@
 // size, ride above the finger at full size, and go back if the drop is refused.
 #pragma once
 
-#include "platform/input.h"
+#include "platform/scene/input.h"
 
 namespace tilegrove {
 

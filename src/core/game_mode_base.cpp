@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/board_manager.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

@@ -3,7 +3,7 @@
 #include "core/board_manager.h"
 #include "core/conventions.h"
 #include "core/shape.h"
-#include "platform/destroy.h"
+#include "platform/scene/destroy.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

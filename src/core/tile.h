@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "core/cell.h"
-#include "platform/animator.h"
+#include "platform/scene/animator.h"
 
 namespace tilegrove {
 

@@ -1,7 +1,7 @@
 #include "core/tile_kinds.h"
 
 #include "core/board_manager.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 
 namespace tilegrove {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "meta/translation.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 #include "shell/progress.h"
 
 namespace tilegrove {

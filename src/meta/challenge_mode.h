@@ -2,8 +2,8 @@
 // no more presses once all are.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/widgets.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/widgets.h"
 #include "shell/progress.h"
 
 namespace tilegrove {

@@ -2,7 +2,7 @@
 
 #include "core/board_manager.h"
 #include "meta/hint.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

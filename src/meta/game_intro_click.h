@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/animator.h"
+#include "platform/scene/animator.h"
 
 namespace tilegrove {
 

@@ -2,7 +2,7 @@
 
 #include "meta/achievements_manager.h"
 #include "meta/task_manager.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "meta/translation.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tilegrove {
 

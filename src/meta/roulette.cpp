@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

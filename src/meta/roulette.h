@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tilegrove {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/preferences.h"
+#include "platform/store/preferences.h"
 #include "shell/progress.h"
 
 namespace tilegrove {

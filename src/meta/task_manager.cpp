@@ -6,7 +6,7 @@
 #include "meta/achievements_manager.h"
 #include "meta/hint.h"
 #include "meta/saved_record.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_asset.h"
+#include "platform/assets/text_asset.h"
 
 namespace tilegrove {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/mode.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 #include "shell/progress.h"
 
 namespace tilegrove {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/leaderboard_manager.h"
 
 namespace tilegrove {

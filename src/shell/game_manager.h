@@ -8,8 +8,8 @@
 
 #include "core/booster.h"
 #include "core/mode.h"
-#include "platform/adverts.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
+#include "platform/services/adverts.h"
 #include "shell/progress.h"
 
 namespace tilegrove {

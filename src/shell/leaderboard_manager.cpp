@@ -1,6 +1,6 @@
 #include "shell/leaderboard_manager.h"
 
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 
 namespace tilegrove {
 

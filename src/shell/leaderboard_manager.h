@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/games_service.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/games_service.h"
 
 namespace tilegrove {
 

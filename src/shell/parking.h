@@ -1,7 +1,7 @@
 // Screens are shown by moving them to the middle and hidden by parking them out of sight.
 #pragma once
 
-#include "platform/geometry.h"
+#include "platform/scene/geometry.h"
 
 namespace tilegrove {
 

@@ -1,6 +1,6 @@
 // Loading, saving and showing the story and tower progress.
 #include "meta/challenge_mode.h"
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "shell/game_manager.h"
 
 namespace tilegrove {

@@ -2,7 +2,7 @@
 // would leave under a third.
 #pragma once
 
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tilegrove {
 

@@ -1,7 +1,7 @@
 // The logo that covers the first screen for a moment and then fades.
 #pragma once
 
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tilegrove {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/classic_game.h"
-#include "platform/games_service.h"
+#include "platform/services/games_service.h"
 
 namespace tilegrove {
 namespace {

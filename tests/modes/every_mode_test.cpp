@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "driver/puzzle_solver.h"
 #include "driver/stored_progress.h"
 #include "meta/achievements_manager.h"
 #include "meta/localization_manager.h"
 #include "modes/mode_steps.h"
+#include "players/puzzle_solver.h"
 
 namespace tilegrove {
 namespace {

@@ -4,8 +4,8 @@
 #include "modes/mode_steps.h"
 #include "modes/story_mode.h"
 #include "modes/tower_mode.h"
-#include "platform/startup_error.h"
-#include "platform/system.h"
+#include "platform/assets/startup_error.h"
+#include "platform/system/system.h"
 
 namespace tilegrove {
 namespace {

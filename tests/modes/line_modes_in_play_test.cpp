@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/line_player.h"
+#include "players/line_player.h"
 
 namespace tilegrove {
 namespace {

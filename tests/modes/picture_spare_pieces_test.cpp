@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "modes/mode_steps.h"
-#include "scene/templates.h"
+#include "setup/kit/templates.h"
 
 namespace tilegrove {
 namespace {

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "driver/game_driver.h"
-#include "driver/puzzle_solver.h"
 #include "modes/story_mode.h"
+#include "players/puzzle_solver.h"
 
 namespace tilegrove {
 namespace {

@@ -14,7 +14,7 @@
 #include "driver/shell_steps.h"
 #include "driver/temporary_directory.h"
 #include "platform/sdl/snapshot.h"
-#include "platform/sqlite_storage.h"
+#include "platform/store/sqlite_storage.h"
 
 namespace tilegrove {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/shell_steps.h"
-#include "platform/local_adverts.h"
+#include "platform/services/local_adverts.h"
 
 namespace tilegrove {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/shell_steps.h"
-#include "platform/local_games_service.h"
-#include "scene/text_ids.h"
+#include "platform/services/local_games_service.h"
+#include "setup/content/text_ids.h"
 
 namespace tilegrove {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "driver/shell_steps.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace tilegrove {
 namespace {

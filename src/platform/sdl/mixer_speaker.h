@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/sdl/handles.h"
-#include "platform/speaker.h"
+#include "platform/system/speaker.h"
 
 namespace tilegrove::sdl {
 

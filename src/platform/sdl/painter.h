@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/display_list.h"
+#include "platform/scene/display_list.h"
 #include "platform/sdl/texture_cache.h"
 
 namespace tilegrove::sdl {

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/display_list.h"
+#include "platform/scene/display_list.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/typesetter.h"
 

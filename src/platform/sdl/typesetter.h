@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/widgets.h"
 #include "platform/sdl/handles.h"
-#include "platform/widgets.h"
 
 namespace tilegrove::sdl {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/scene/runtime.h"
 #include "platform/sdl/painter.h"
 
 namespace tilegrove::sdl {

@@ -1,0 +1,37 @@
+// Keeps preferences in an SQLite file. No trouble with the file ever stops the game: one that is
+// damaged is moved aside, one that is locked or read-only is written when it can be, and one that
+// is out of reach is left for the next launch.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/store/preferences.h"
+
+namespace tilegrove {
+
+class SqliteStorage final : public PreferenceStorage {
+ public:
+  SqliteStorage(std::filesystem::path file, Log warn);
+  ~SqliteStorage() override;
+
+  std::optional<PreferenceMap> Load() override;
+  bool Save(const PreferenceChanges& changes) override;
+
+ private:
+  class Database;
+
+  Database& Connect();
+  // These three give what `Load` is to return.
+  std::optional<PreferenceMap> LoadUnwritable(const std::string& reason, bool locked);
+  std::optional<PreferenceMap> MoveAside(const std::string& reason);
+  std::nullopt_t LeaveAlone(const std::string& reason);
+  void WarnUnwritable(const std::string& reason);
+
+  std::filesystem::path file_;
+  Log warn_;
+  std::unique_ptr<Database> database_;  // Null after a failure, until the next attempt.
+  bool warned_unwritable_ = false;
+};
+
+}  // namespace tilegrove

@@ -1,0 +1,435 @@
+#include "platform/store/sqlite_storage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "driver/game_driver.h"
+#include "driver/temporary_directory.h"
+#include "platform/store/data_folder.h"
+#include "platform/system/system.h"
+#include "shell/leaderboard_manager.h"
+
+namespace tilegrove {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
+
+using Strings = std::vector<std::string>;
+
+constexpr std::size_t kPageSize = 4096;
+constexpr std::size_t kWriteVersionAt = 18;
+
+std::string Bytes(const fs::path& file) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Another program that has the store open.
+class Visitor {
+ public:
+  explicit Visitor(const fs::path& file) {
+    sqlite3* opened = nullptr;
+    sqlite3_open(file.c_str(), &opened);
+    handle_.reset(opened);
+  }
+
+  // The first column of every row.
+  std::vector<std::string> Run(const std::string& sql) {
+    std::vector<std::string> rows;
+    const auto add_row = [](void* to, int /*count*/, char** columns, char** /*names*/) {
+      static_cast<std::vector<std::string>*>(to)->emplace_back(columns[0]);
+      return 0;
+    };
+    EXPECT_EQ(sqlite3_exec(handle_.get(), sql.c_str(), add_row, &rows, nullptr), SQLITE_OK) << sql;
+    return rows;
+  }
+
+ private:
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> handle_{nullptr, sqlite3_close};
+};
+
+// While it lives, file permissions bind root like any other owner.
+class NoSpecialRights {
+ public:
+  NoSpecialRights() {
+    syscall(SYS_capget, &header_, rights_.data());
+    auto none = rights_;
+    none[0].effective = 0;
+    EXPECT_EQ(syscall(SYS_capset, &header_, none.data()), 0);
+  }
+  ~NoSpecialRights() { syscall(SYS_capset, &header_, rights_.data()); }
+
+ private:
+  __user_cap_header_struct header_{.version = _LINUX_CAPABILITY_VERSION_3};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> rights_{};
+};
+
+// Takes permissions away while it lives.
+class Protection {
+ public:
+  Protection(fs::perms taken, std::vector<fs::path> paths)
+      : taken_(taken), paths_(std::move(paths)) {
+    Change(fs::perm_options::remove);
+  }
+  ~Protection() { Change(fs::perm_options::add); }
+
+ private:
+  void Change(fs::perm_options how) const {
+    for (const fs::path& path : paths_) fs::permissions(path, taken_, how);
+  }
+
+  fs::perms taken_;
+  std::vector<fs::path> paths_;
+};
+
+std::shared_ptr<void> Without(fs::perms taken, std::vector<fs::path> paths) {
+  return std::make_shared<Protection>(taken, std::move(paths));
+}
+
+// No file anywhere takes another byte while it lives.
+class FullDisk {
+ public:
+  FullDisk() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &usual_);
+    const rlimit nothing{0, usual_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &nothing);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &usual_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  sighandler_t handler_;
+  rlimit usual_{};
+};
+
+class SqliteStore : public ::testing::Test {
+ protected:
+  std::unique_ptr<SqliteStorage> Open() {
+    return std::make_unique<SqliteStorage>(
+        file_, [this](const std::string& line) { warnings_.push_back(line); });
+  }
+  void Store(const PreferenceMap& values) { ASSERT_TRUE(Open()->Save({.written = values})); }
+  fs::path Beside(const std::string& suffix) const { return file_.string() + suffix; }
+
+  // As a killed game leaves it: the last commit is only in the log.
+  void StoreWithLog() {
+    Store(progress_);
+    Strings left;
+    {
+      Visitor killed(file_);
+      killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
+      left = BytesOfStore();
+    }
+    Write(file_, left.front());
+    Write(Beside("-wal"), left.back());
+  }
+
+  // Of the database and of its log.
+  Strings BytesOfStore(const std::string& suffix = "") const {
+    return {Bytes(Beside(suffix)), Bytes(Beside(suffix + "-wal"))};
+  }
+
+  // Loads the store, lets the trouble pass, and saves what a new player would.
+  void PlayThrough(std::shared_ptr<void> trouble) {
+    Preferences preferences({}, Open());
+    trouble.reset();
+    preferences.SetInt("coins", 85);
+    preferences.Commit();
+  }
+
+  const Content& content_ = ShippedContent();  // Reading it may need the rights given up next.
+  NoSpecialRights rights_;
+  const TemporaryDirectory home_;
+  // With the characters that mean something in a URI.
+  const fs::path file_ = home_.path() / "50%41 done? #1" / "preferences.db";
+  const PreferenceMap progress_{{"coins", 500}, {"game_intro", "True"}, {"player_score", 77}};
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(SqliteStore, KeepsNumbersAndTextsExactlyInOneTable) {
+  EXPECT_EQ(Open()->Load(), PreferenceMap{});
+  PreferenceMap values{{"number", std::numeric_limits<std::int64_t>::min()},
+                       {"digits", "007"},
+                       {"empty", ""},
+                       {"'); DROP TABLE preferences; --", std::string("роща\0'", 10)}};
+  Store({{"number", "to be replaced"}});
+  Store(values);
+  {
+    Visitor visitor(file_);
+    EXPECT_THAT(visitor.Run("SELECT sql FROM sqlite_master WHERE type = 'table'"),
+                ElementsAre("CREATE TABLE preferences(key TEXT PRIMARY KEY, value)"));
+    EXPECT_THAT(visitor.Run("PRAGMA journal_mode"), ElementsAre("wal"));
+    visitor.Run("INSERT INTO preferences VALUES('foreign', 1.5)");
+    values["foreign"] = std::monostate{};
+  }
+  EXPECT_EQ(Open()->Load(), values);
+
+  EXPECT_TRUE(Open()->Save({.erase_all_first = true, .written = progress_}));
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_THAT(warnings_, IsEmpty());
+}
+
+TEST_F(SqliteStore, ASaveThatFailsHalfWayChangesNothing) {
+  Store(progress_);
+  Visitor(file_).Run(
+      "CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = 'last' "
+      "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+  const auto storage = Open();
+  EXPECT_FALSE(storage->Save({.erase_all_first = true, .written = {{"coins", 1}, {"last", 2}}}));
+  EXPECT_EQ(storage->Load(), progress_);
+}
+
+TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwn) {
+  const std::vector<std::function<void()>> damages = {
+      [&] { Write(file_, "not a database at all, but long enough to have a header"); },
+      [&] { fs::resize_file(file_, kPageSize + kPageSize / 2); },
+      [&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); },
+      // Only the index, which reading the values would never notice.
+      [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); },
+      [&] { fs::resize_file(file_, 1); },
+      [&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); },
+      [&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }};
+  std::map<fs::path, std::string> kept;
+  for (const auto& damage : damages) {
+    const fs::path aside = Beside(".unreadable-" + std::to_string(kept.size() + 1));
+    SCOPED_TRACE(aside);
+    Store(progress_);
+    damage();
+    kept[aside] = Bytes(file_);
+
+    const auto storage = Open();
+    EXPECT_EQ(storage->Load(), PreferenceMap{});
+    EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
+    EXPECT_EQ(Open()->Load(), (PreferenceMap{{"coins", 1}}));
+    EXPECT_THAT(std::exchange(warnings_, {}),
+                ElementsAre(AllOf(HasSubstr(aside), HasSubstr("starts fresh"))));
+  }
+  for (const auto& [aside, bytes] : kept) EXPECT_TRUE(Bytes(aside) == bytes) << aside;
+}
+
+TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsLogAndOverwritesNoEarlierLog) {
+  const std::vector<std::function<void()>> damages = {
+      [&] { fs::remove(file_); }, [&] { fs::resize_file(file_, 0); },
+      [&] { fs::resize_file(file_, 1); },
+      [&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); },
+      [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }};
+  Store({});
+  Write(Beside(".unreadable-1-wal"), "earlier");
+  for (int number = 2; const auto& damage : damages) {
+    const std::string aside = ".unreadable-" + std::to_string(number++);
+    SCOPED_TRACE(aside);
+    StoreWithLog();
+    damage();
+    const Strings damaged = BytesOfStore();
+
+    PlayThrough(nullptr);
+    EXPECT_TRUE(BytesOfStore(aside) == damaged);
+    EXPECT_EQ(Open()->Load(), (PreferenceMap{{"coins", 85}}));
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("starts fresh")));
+  }
+  EXPECT_EQ(Bytes(Beside(".unreadable-1-wal")), "earlier");
+}
+
+TEST_F(SqliteStore, AStoreThatWasNotLoadedIsNeverWritten) {
+  const fs::path folder = file_.parent_path();
+  const std::vector<std::function<std::shared_ptr<void>()>> troubles = {
+      [&] { return Without(fs::perms::owner_all, {folder}); },
+      [&] { return Without(fs::perms::owner_read, {file_}); },
+      [&] { return Without(fs::perms::owner_read, {Beside("-wal")}); }};
+  for (const auto& trouble : troubles) {
+    StoreWithLog();
+    const Strings whole = BytesOfStore();
+    PlayThrough(trouble());
+    EXPECT_TRUE(BytesOfStore() == whole);
+    EXPECT_EQ(Open()->Load().value()["coins"], PreferenceValue(5000));
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("saves nothing")));
+  }
+}
+
+TEST_F(SqliteStore, ADamagedStoreThatIsLockedOrCannotBeMovedIsNeverWritten) {
+  for (const bool locked : {true, false}) {
+    fs::remove_all(file_.parent_path());
+    Store(progress_);
+    Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
+    const std::string damaged = Bytes(file_);
+    auto visitor = std::make_shared<Visitor>(file_);
+    if (locked) visitor->Run("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+
+    PlayThrough(locked ? std::move(visitor)
+                       : Without(fs::perms::owner_write, {file_.parent_path()}));
+    EXPECT_TRUE(Bytes(file_) == damaged) << locked;
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("saves nothing")));
+  }
+}
+
+// Another program that keeps a rollback journal has written some of its unfinished changes into
+// the database; only the journal still holds the pages that they replaced.
+TEST_F(SqliteStore, WhatAnotherProgramHasNotCommittedIsNeverTakenForTheStore) {
+  Store(progress_);
+  Visitor(file_).Run("PRAGMA journal_mode=DELETE");
+  auto visitor = std::make_shared<Visitor>(file_);
+  visitor->Run(
+      "PRAGMA cache_size=1; BEGIN EXCLUSIVE; UPDATE preferences SET value = 1 WHERE key = 'coins';"
+      "CREATE TABLE filler(bytes); INSERT INTO filler VALUES(zeroblob(1000000))");
+  ASSERT_TRUE(fs::exists(Beside("-journal")));
+
+  PlayThrough(std::move(visitor));
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr("locked"), HasSubstr("saves nothing"))));
+}
+
+TEST_F(SqliteStore, AFolderThatIsOutOfReachAtLaunchGivesNoStorageButAReadOnlyOneDoes) {
+  Store(progress_);
+  const fs::path folder = file_.parent_path();
+  const auto claim_without = [&](fs::perms taken) {
+    const std::shared_ptr<void> trouble = Without(taken, {folder});
+    return DataFolder(folder, [this](const std::string& line) { warnings_.push_back(line); });
+  };
+  EXPECT_EQ(claim_without(fs::perms::owner_write).Storage("preferences.db")->Load(), progress_);
+  EXPECT_EQ(claim_without(fs::perms::owner_all).Storage("preferences.db"), nullptr);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("saves nothing")));
+}
+
+TEST(DataDirectory, IsInTheAccountsHomeWhenTheEnvironmentNamesNone) {
+  const fs::path expected = fs::path(getpwuid(getuid())->pw_dir) / ".local/share/game";
+  const auto ask_without_environment = [&] {
+    clearenv();
+    _exit(DataDirectory("game") == expected ? EXIT_SUCCESS : EXIT_FAILURE);
+  };
+  EXPECT_EXIT(ask_without_environment(), testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+TEST_F(SqliteStore, AFirstLaunchOnAFullDiskMovesNothingAndSavesLater) {
+  const auto storage = Open();
+  {
+    const FullDisk full;
+    storage->Load();
+    storage->Save({.written = progress_});
+  }
+  EXPECT_TRUE(storage->Save({.written = progress_}));
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("cannot be written")));
+}
+
+// What it returns keeps the store from being written until it is let go.
+using Trouble = std::function<std::shared_ptr<void>(const fs::path& file)>;
+
+// The visitor's own last commit is still in the log, where the game must find it.
+Trouble Locked(const std::string& mode, const std::string& begin) {
+  return [=](const fs::path& file) {
+    auto visitor = std::make_shared<Visitor>(file);
+    visitor->Run("PRAGMA locking_mode=" + mode +
+                 "; UPDATE preferences SET value = 0 WHERE key = 'coins'; PRAGMA wal_checkpoint;"
+                 "UPDATE preferences SET value = 500 WHERE key = 'coins';" +
+                 begin + "; DELETE FROM preferences");
+    return visitor;
+  };
+}
+
+Trouble ReadOnly(bool the_file, bool its_directory) {
+  return [=](const fs::path& file) {
+    std::vector<fs::path> paths;
+    if (the_file) paths.push_back(file);
+    if (its_directory) paths.push_back(file.parent_path());
+    return Without(fs::perms::owner_write, paths);
+  };
+}
+
+TEST_F(SqliteStore, AScoreThatMetALockedLeaderboardIsStillSavedAfterAReload) {
+  struct Silence final : Speaker {
+    void Play(const Sound& /*sound*/) override {}
+    void SetMuted(bool /*muted*/) override {}
+  } silence;
+  const Log no_log = [](const std::string& /*line*/) {};
+  Random random(1);
+  Preferences preferences(no_log);
+  Preferences scores(no_log, Open());
+  Runtime runtime({preferences, random, silence, no_log},
+                  [&](Scene& scene) { BuildGameScene(scene, content_, {.local_scores = scores}); });
+
+  std::shared_ptr<void> lock = Locked("NORMAL", "BEGIN IMMEDIATE")(file_);
+  runtime.scene().root().Child(0).Get<GameManager>()->leaderboard->ReportScore(42);
+  runtime.Reload();
+  runtime.Frame({});
+  lock.reset();
+  while (const std::optional<Duration> sleep = runtime.IdleTime()) runtime.Frame(*sleep + 16ms);
+  EXPECT_EQ(Open()->Load(), (PreferenceMap{{content_.settings.leaderboard_id, "42"}}));
+}
+
+std::shared_ptr<void> DiskFills(const fs::path& /*file*/) { return std::make_shared<FullDisk>(); }
+
+struct Unwritable {
+  const char* name;
+  Trouble trouble;
+  bool from_the_start = true;
+};
+
+void PrintTo(const Unwritable& unwritable, std::ostream* out) { *out << unwritable.name; }
+
+class UnwritableStore : public SqliteStore, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableStore, IsLeftInPlaceAndCatchesUpWhileThePlayerDoesNothing) {
+  Store(progress_);
+  std::shared_ptr<void> trouble;
+  if (GetParam().from_the_start) trouble = GetParam().trouble(file_);
+  GameDriver game({.content = &content_, .storage = [this] { return Open(); }});
+  if (!trouble) trouble = GetParam().trouble(file_);
+
+  game.Tap("main menu/shop");
+  game.Tap("shop panel/free coins");
+  game.Tap("shop panel/close");
+  game.Tap("main menu/settings");
+  game.Tap("settings panel/sound");
+  game.Advance(10s);
+  const std::optional<Duration> sleep = game.runtime().IdleTime();
+  trouble.reset();
+  EXPECT_EQ(game.hub().coins, 525);
+
+  ASSERT_EQ(sleep, Preferences::kRetryPeriod);
+  game.Frame(*sleep);
+  EXPECT_EQ(game.runtime().IdleTime(), std::nullopt);
+  EXPECT_THAT(
+      Open()->Load().value(),
+      IsSupersetOf(PreferenceMap{
+          {"coins", 525}, {"player_score", 77}, {"Audio_mute", "True"}, {"language", "English"}}));
+  EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr(file_), HasSubstr("cannot be written"))));
+  EXPECT_FALSE(fs::exists(Beside(".unreadable-1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, UnwritableStore,
+    ::testing::Values(Unwritable{"WriteLock", Locked("NORMAL", "BEGIN IMMEDIATE")},
+                      Unwritable{"WriteLockLater", Locked("NORMAL", "BEGIN IMMEDIATE"), false},
+                      Unwritable{"ExclusiveLock", Locked("EXCLUSIVE", "BEGIN EXCLUSIVE")},
+                      Unwritable{"ExclusiveLockLater", Locked("NORMAL", "BEGIN EXCLUSIVE"), false},
+                      Unwritable{"ReadOnlyFile", ReadOnly(true, false)},
+                      Unwritable{"ReadOnlyDirectory", ReadOnly(false, true)},
+                      Unwritable{"ReadOnlyFileAndDirectory", ReadOnly(true, true)},
+                      Unwritable{"FullDisk", DiskFills},
+                      Unwritable{"FullDiskLater", DiskFills, false}),
+    ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace tilegrove
