@@ -58,6 +58,15 @@ std::vector<ArtRequest> ArtOf(const DisplayList& list) {
   return art;
 }
 
+std::vector<TextRequest> TextsOf(const DisplayList& list) {
+  std::vector<TextRequest> texts;
+  for (const DisplayItem& item : list) {
+    const auto* text = std::get_if<DrawnText>(&item.content);
+    if (text != nullptr) texts.push_back({text, item.size.x});
+  }
+  return texts;
+}
+
 }  // namespace
 
 Letterbox Letterbox::In(Vec2 output_size) {
@@ -72,7 +81,7 @@ void Painter::Paint(const DisplayList& list) {
   if (width <= 0 || height <= 0) return;
   letterbox_ = Letterbox::In({static_cast<float>(width), static_cast<float>(height)});
   textures_.BeginFrame(letterbox_.zoom);
-  textures_.Prepare(ArtOf(list));
+  textures_.Prepare(ArtOf(list), TextsOf(list));
 
   SDL_RenderSetClipRect(&renderer_, nullptr);
   SDL_SetRenderDrawColor(&renderer_, kBandColor.r, kBandColor.g, kBandColor.b, kBandColor.a);

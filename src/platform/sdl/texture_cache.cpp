@@ -97,7 +97,8 @@ std::size_t TextureCache::budget() const {
   return static_cast<std::size_t>(kScreensKept * screen.x * screen.y) * kBytesPerPixel;
 }
 
-void TextureCache::Prepare(const std::vector<ArtRequest>& wanted) {
+void TextureCache::Prepare(const std::vector<ArtRequest>& wanted,
+                           const std::vector<TextRequest>& texts) {
   std::vector<ArtKey> missing;
   std::size_t more = 0;
   for (const ArtRequest& art : wanted) {
@@ -136,6 +137,7 @@ void TextureCache::Prepare(const std::vector<ArtRequest>& wanted) {
           textures.emplace_back(
               SDL_CreateTexture(&renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, width, height));
         }
+        for (const TextRequest& text : texts) Text(*text.text, text.box_width);
       });
 
   auto first = bands.begin();

@@ -35,6 +35,11 @@ struct ArtRequest {
 // stretches it if need be. Null if the picture cannot be read.
 SurfaceHandle RasteriseBand(const Image& image, int width, int height, int top, int rows);
 
+struct TextRequest {
+  const DrawnText* text = nullptr;
+  float box_width = 0;  // Logical pixels.
+};
+
 class TextureCache {
  public:
   TextureCache(SDL_Renderer& renderer, Typesetter& typesetter);
@@ -43,8 +48,9 @@ class TextureCache {
   void BeginFrame(float zoom);
   void Clear();
 
-  // Takes all the art of a frame at once, so that what is new can be rasterised side by side.
-  void Prepare(const std::vector<ArtRequest>& wanted);
+  // Takes all the art of a frame at once, so that what is new can be rasterised side by side, and
+  // sets the frame's texts meanwhile.
+  void Prepare(const std::vector<ArtRequest>& wanted, const std::vector<TextRequest>& texts = {});
   // Only what has been prepared.
   const Texture& Art(const ArtRequest& art) const { return art_.at(KeyOf(art)).texture; }
   const TextTextures& Text(const DrawnText& text, float box_width);
