@@ -181,10 +181,11 @@ void GameWatch::FollowNewGame() {
   ++tally_.modes[Number(mode)].games;
 }
 
-// The only way to lose the modes that have boosters.
+// The only way to lose the modes that have boosters, whose piece may still open the board.
 void GameWatch::CheckNothingFits() const {
   const std::vector<Shape*> shapes = game_.board().DealtShapes();
   Require(!shapes.empty() && std::ranges::none_of(shapes, &Shape::CheckPlaceFree), "a false loss");
+  Require(game_.PieceOut() == nullptr, "a loss with a booster piece out");
 }
 
 void GameWatch::CheckOutcome() {
@@ -202,7 +203,7 @@ void GameWatch::CheckOutcome() {
     if (now == State::Lost && game_.hub().Panel_Busters->IsActive()) CheckNothingFits();
     return;
   }
-  // A lost floor may go on after a video, or be won by the booster piece that was in hand.
+  // A lost floor may go on after a video, or be won by a shape that was in hand.
   const bool continued = now == State::Open && video_was_showing_;
   Require(mode == Mode::Tower && before == State::Lost && (continued || now == State::Won),
           "a game with two outcomes");

@@ -23,7 +23,7 @@ void MoveShapes(const SceneObject& from, SceneObject& to) {
 }  // namespace
 
 void BoardManager::Buster_1() {
-  if (!IsGameOpen()) return;
+  if (!IsGameOpen() || !HasShapes()) return;  // An empty shelf is about to be dealt for free.
   if (!GM->RemoveCoins(GM->BusterCost[Number(Booster::NewShapes)])) {
     return hint->GetHint(HintId::NotEnoughCoins);
   }
@@ -52,12 +52,7 @@ void BoardManager::FinishBoosterUse(Booster booster, bool free) {
     GM->RemoveCoins(GM->BusterCost[Number(booster)]);
     GM->TM->TaskCheckReward(1, TaskSlot::BoosterUsed);
   }
-  MoveShapes(*PanelShapesReserve, *PanelShapes);
-  // With no shape to pick up, a deal or a loss is waiting, and the board it goes by is no more.
-  if (IsGameOpen() && std::ranges::none_of(DealtShapes(), &Shape::enabled)) {
-    ++moves;
-    CurrentGameMode->CheckAgain();
-  }
+  ReturnShapes();
 }
 
 void BoardManager::ToggleBooster(Booster booster) {
@@ -80,8 +75,17 @@ BoosterPiece& BoardManager::OfferPiece(Booster booster) {
 void BoardManager::WithdrawPiece() {
   if (!piece_out_) return;
   PanelShapes->DestroyChildren();
-  MoveShapes(*PanelShapesReserve, *PanelShapes);
   ResetBoosters();
+  ReturnShapes();
+}
+
+void BoardManager::ReturnShapes() {
+  MoveShapes(*PanelShapesReserve, *PanelShapes);
+  // With no shape to pick up, a deal or a loss is waiting, and no loss falls while a piece is out.
+  if (IsGameOpen() && std::ranges::none_of(DealtShapes(), &Shape::enabled)) {
+    ++moves;
+    CurrentGameMode->CheckAgain();
+  }
 }
 
 void BoardManager::ReplaceShapes() {

@@ -52,6 +52,7 @@ class BoardManager final : public Component {
   SceneObject& ShapesHome() const { return piece_out_ ? *PanelShapesReserve : *PanelShapes; }
   std::vector<Shape*> DealtShapes() const { return ShapesHome().GetInChildren<Shape>(); }
   bool HasShapes() const { return !DealtShapes().empty(); }
+  bool IsPieceOut() const { return piece_out_.has_value(); }
 
   // Ending. The first outcome of a game stands; the wins say whether this call was it.
   bool ConditionWin();
@@ -134,6 +135,8 @@ class BoardManager final : public Component {
   void ToggleBooster(Booster booster);
   BoosterPiece& OfferPiece(Booster booster);
   void WithdrawPiece();
+  // From the reserve panel, once the piece is used or put away.
+  void ReturnShapes();
   void ReplaceShapes();
   Routine Buster2Ads();
 

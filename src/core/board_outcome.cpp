@@ -36,7 +36,7 @@ bool BoardManager::ConditionWin() {
 
 bool BoardManager::ConditionWinTower() {
   if (!Decide(State::Won)) return false;
-  GM->BtnTowerMenuLoseClose();  // A booster piece may have been in hand when it opened.
+  GM->BtnTowerMenuLoseClose();  // A shape may have been in hand when it opened.
   Run(winTower());
   return true;
 }

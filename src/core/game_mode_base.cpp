@@ -92,7 +92,8 @@ Routine GameModeBase::LoseIfNothingFits(Duration delay) {
   const int moves = BM->moves;
   const bool any_fits = RunFitTest();
   co_await Wait(delay);
-  if (!any_fits && BM->moves == moves) Lose();
+  // A piece out may still open the board; its return judges the board again.
+  if (!any_fits && BM->moves == moves && !BM->IsPieceOut()) Lose();
 }
 
 void GameModeBase::Lose() { BM->ConditionLose(); }

@@ -216,22 +216,51 @@ TEST(Boosters, AMereTapOnAPieceDoesNotLiftItAsFarAsTheBoard) {
   }
 }
 
-TEST(Boosters, NoneWorksOrIsPaidForOnceTheGameIsLostNotEvenAPieceInHand) {
-  ClassicGame game;
-  game.DropIntoDeadEnd();
-  game.TapBooster(4);
-  game.Hold(*game.PieceOut(), {3, 3});
-  game.Advance(ClassicGame::kLossDelay);
-  const Strings lost_board = game.BoardDrawing();
-  game.LetGo();
-  game.TapBooster(4);
+TEST(Boosters, APieceOutHoldsOffALossUntilItIsUsedOrPutAwayAndAfterTheLossNoneWorks) {
+  for (const bool used : {true, false}) {
+    SCOPED_TRACE(used);
+    ClassicGame game;
+    game.DropIntoDeadEnd();
+    game.TapBooster(2);
+    game.Advance(2 * ClassicGame::kLossDelay);
+    ASSERT_TRUE(GoesOn(game));
+    if (used) {
+      ASSERT_TRUE(game.Drag(*game.PieceOut(), {3, 4}));
+    } else {
+      game.TapBooster(2);
+    }
+    game.Advance(ClassicGame::kLossDelay - 1ms);
+    EXPECT_TRUE(game.board().IsGameOpen());
+    game.Advance(1ms);
+    ASSERT_EQ(game.board().state(), BoardManager::State::Lost);
 
-  for (const int booster : {1, 2, 3, 4}) {
-    game.TapBooster(booster);
-    EXPECT_EQ(Dealt(game), Footprints({kSquare})) << booster;
+    const Strings lost_board = game.BoardDrawing();
+    for (const int booster : {1, 2, 3, 4}) {
+      game.TapBooster(booster);
+      EXPECT_EQ(Dealt(game), Footprints({kSquare})) << booster;
+    }
+    EXPECT_EQ(game.BoardDrawing(), lost_board);
+    EXPECT_EQ(game.SavedCoins(), kPurse - (used ? PriceOf(2) : 0));
   }
-  EXPECT_EQ(game.BoardDrawing(), lost_board);
+}
+
+TEST(Boosters, TheFirstCostsNothingWhenTheShelfIsEmptyNorWhenTappedTwiceInAFrame) {
+  ClassicGame game;
+  DropLastTile(game, {4, 4});
+  game.TapBooster(1);
   EXPECT_EQ(game.SavedCoins(), kPurse);
+  EXPECT_FALSE(game.HasDone(TaskSlot::BoosterUsed));
+  game.Advance(50ms);
+  ASSERT_EQ(game.Shapes().size(), 4);
+
+  // Two fingers let go on the button in the same frame.
+  const Vec2 button = PointOf(*game.Find("booster panel/booster 1"));
+  game.Press(button, 0);
+  game.Press(button, 1);
+  game.Frame({}, {{Touch::Phase::Up, button, 0}, {Touch::Phase::Up, button, 1}});
+  EXPECT_EQ(game.SavedCoins(), kPurse - PriceOf(1));
+  game.Advance(50ms);
+  EXPECT_EQ(game.Shapes().size(), 4);
 }
 
 TEST(Boosters, ARestartPutsThePieceAndTheParkedShapesAway) {
@@ -246,27 +275,24 @@ TEST(Boosters, ARestartPutsThePieceAndTheParkedShapesAway) {
   EXPECT_EQ(Buttons(game), AtRest());
 }
 
-TEST(Boosters, ContinuingATowerFloorSwapsAPieceLeftOutForTheFreeOneWhichCountsForNoTask) {
-  for (const char* left_out : {"booster panel/booster 2", "booster panel/booster 3"}) {
-    GameDriver game;
-    game.Start(Mode::Tower, 1);
-    const int coins = game.hub().coins;
-    Crowd(game, {8, 8});
-    DropTile(game, {8, 8}, kSquare);
-    game.Tap(left_out);
-    game.Settle();
-    game.Tap("tower lose panel/advert");
-    game.Tap("video/close");
-    game.Advance(149ms);
-    EXPECT_EQ(game.PieceOut(), nullptr);
-    game.Advance(1ms);
+TEST(Boosters, TheFreePieceAfterAVideoCostsNothingAndCountsForNoTask) {
+  GameDriver game;
+  game.Start(Mode::Tower, 1);
+  const int coins = game.hub().coins;
+  Crowd(game, {8, 8});
+  DropTile(game, {8, 8}, kSquare);
+  game.Settle();
+  game.Tap("tower lose panel/advert");
+  game.Tap("video/close");
+  game.Advance(149ms);
+  EXPECT_EQ(game.PieceOut(), nullptr);
+  game.Advance(1ms);
 
-    ASSERT_NE(game.PieceOut(), nullptr) << left_out;
-    EXPECT_TRUE(game.Drag(*game.PieceOut(), {8, 8}));
-    EXPECT_EQ(game.Shapes().size(), 4);
-    EXPECT_EQ(game.hub().coins, coins);
-    EXPECT_THAT(game.hub().TM->gameEventInfo.taskCompleted, testing::Each(false));
-  }
+  ASSERT_NE(game.PieceOut(), nullptr);
+  EXPECT_TRUE(game.Drag(*game.PieceOut(), {8, 8}));
+  EXPECT_EQ(game.Shapes().size(), 4);
+  EXPECT_EQ(game.hub().coins, coins);
+  EXPECT_THAT(game.hub().TM->gameEventInfo.taskCompleted, testing::Each(false));
 }
 
 }  // namespace

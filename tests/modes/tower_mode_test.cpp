@@ -197,26 +197,35 @@ TEST(TowerMode, ALostFloorGoesOnAfterAVideoWithItsBoardAndCountsAndCanStillBeWon
   EXPECT_FALSE(game.Shows("tower lose panel"));
 }
 
-TEST(TowerMode, APieceStillHeldWhenTheLosePanelOpensStrikesAndMayWinTheFloor) {
+TEST(TowerMode, NoFloorIsLostWhileAPieceIsOutPaidOrFreeAndWhatItsStrikeLeavesIsJudged) {
   constexpr GridPosition kLastCrystal{4, 4};
-  for (const GridPosition target : {kLastCrystal, GridPosition{8, 8}}) {
-    GameDriver game;
-    game.Start(Mode::Tower, 1);
-    ClearCrystals(game, 0, 0, 2);
-    Crowd(game, {8, 8});
-    DropTile(game, {8, 8}, kSquare);
-    game.Tap("booster panel/booster 2");
-    game.Hold(*game.PieceOut(), target);
-    game.Settle();
-    ASSERT_TRUE(game.Shows("tower lose panel"));
+  for (const bool free : {false, true}) {
+    for (const GridPosition target : {kLastCrystal, GridPosition{8, 8}}) {
+      SCOPED_TRACE(testing::Message() << "free " << free << ", target " << target.row);
+      GameDriver game;
+      game.Start(Mode::Tower, 1);
+      ClearCrystals(game, 0, 0, 2);
+      Crowd(game, {8, 8});
+      DropTile(game, {8, 8}, kSquare);
+      if (free) {
+        game.Settle();
+        game.Tap("tower lose panel/advert");
+        game.Tap("video/close");
+        game.Advance(50ms);
+        game.Deal({kSquare});  // Fresh shapes, none of which fits.
+      } else {
+        game.Tap("booster panel/booster 2");
+      }
+      game.Advance(2s);
+      ASSERT_NE(game.PieceOut(), nullptr);
+      EXPECT_FALSE(game.Shows("tower lose panel"));
 
-    game.LetGo();
-    game.Settle();
-    const bool won = target == kLastCrystal;
-    EXPECT_TRUE(game.CellAt(target).IsFree());
-    EXPECT_EQ(game.Shows("tower win panel"), won);
-    EXPECT_EQ(game.Shows("tower lose panel"), !won);
-    EXPECT_EQ(game.Saved(FloorKey(1)), won ? "True" : "");
+      ASSERT_TRUE(game.Drag(*game.PieceOut(), target));
+      const bool won = target == kLastCrystal;
+      EXPECT_TRUE(OpensAfter(game, won ? "tower win panel" : "tower lose panel",
+                             won ? kPanelDelay : 600ms));
+      EXPECT_EQ(game.Saved(FloorKey(1)), won ? "True" : "");
+    }
   }
 }
 
