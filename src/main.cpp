@@ -45,6 +45,7 @@ void Play() {
 }  // namespace tilegrove
 
 int main() {
+  tilegrove::KeepStandardStreamsOpen();
   std::signal(SIGPIPE, SIG_IGN);  // The game goes on though nobody reads what it prints.
   try {
     tilegrove::Play();

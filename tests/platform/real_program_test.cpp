@@ -118,12 +118,15 @@ class RealProgram : public testing::Test {
 
   // Leaks fail the test, but for two of the system's: the bus library never frees its table, and
   // the graphics driver, unless it stays loaded, takes the only pointers to its own with it.
-  Child StartGame(const fs::path& output) const {
+  // `launcher` comes before the program's name, as `sh -c` would.
+  Child StartGame(const fs::path& output, const Strings& launcher = {}) const {
     std::ofstream(home_.path() / "known_leaks") << "leak:libdbus-1.so\n";
-    return Start({"LSAN_OPTIONS=suppressions=known_leaks:print_suppressions=0",
-                  "LD_PRELOAD=/usr/$LIB/dri/swrast_dri.so", "ASAN_OPTIONS=verify_asan_link_order=0",
-                  program_},
-                 output);
+    Strings command = {"LSAN_OPTIONS=suppressions=known_leaks:print_suppressions=0",
+                       "LD_PRELOAD=/usr/$LIB/dri/swrast_dri.so",
+                       "ASAN_OPTIONS=verify_asan_link_order=0"};
+    command.insert(command.end(), launcher.begin(), launcher.end());
+    command.push_back(program_);
+    return Start(command, output);
   }
 
   std::string Printed(const fs::path& output) const { return ReadAssetFile(home_.path() / output); }
@@ -233,6 +236,29 @@ TEST_F(RealProgram, ClosingItsTerminalDuringASpinPaysThePrize) {
   game.Signal(SIGHUP);
   EXPECT_TRUE(game.EndsWell());
   EXPECT_GT(SavedCoins(), PreferenceValue(ClassicGame::kPurse));
+}
+
+TEST_F(RealProgram, StartedWithItsStandardStreamsClosedItStillPlaysSavesAndEndsOnASignal) {
+  GameDriver guide;
+  const Vec2 door = PointOf(*guide.Find("main menu/roulette"));
+  guide.TapAt(door);
+  guide.TapAt(door);
+  const Vec2 close = PointOf(Shown(guide, "video/close"));
+  for (const char* closing : {"<&- >&- 2>&-", ">&- 2>&-"}) {
+    SCOPED_TRACE(closing);
+    Child game = StartGame("/dev/null", {"sh", "-c", std::string("exec \"$0\" ") + closing});
+    // The spin prints a line, and then pays and saves.
+    ASSERT_TRUE(game.LastsUntil([&] {
+      if (FillScreen()) {
+        Click(door);
+        Click(close);
+      }
+      return SavedCoins() > PreferenceValue(ClassicGame::kPurse);
+    })) << "no prize was saved";
+    game.Signal(SIGTERM);
+    EXPECT_TRUE(game.EndsWell());
+    ASSERT_TRUE(Store().Save({.written = model.Saved()}));
+  }
 }
 
 TEST_F(RealProgram, ASecondLaunchIsTurnedAwayInOneLineButNotByAGameThatWasKilled) {

@@ -1,8 +1,10 @@
 #include "platform/system/system.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 
@@ -25,6 +27,13 @@ fs::path HomeDirectory() {
 }
 
 }  // namespace
+
+void KeepStandardStreamsOpen() {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    // The lowest free number is this one, as those below it are open.
+    if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+  }
+}
 
 fs::path AssetDirectory(const std::string& application) {
   std::error_code error;

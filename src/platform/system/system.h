@@ -6,6 +6,10 @@
 
 namespace tilegrove {
 
+// Points standard input, output and error at /dev/null where the launcher left them closed, so that
+// no file or connection opened later takes their numbers and gets what the game prints.
+void KeepStandardStreamsOpen();
+
 // Found from the executable's own place, so any working directory will do: `assets` beside it in a
 // build tree, `share/<application>` once installed.
 std::filesystem::path AssetDirectory(const std::string& application);
