@@ -1,6 +1,7 @@
 #include "platform/sdl/typesetter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace tilegrove::sdl {
@@ -16,6 +17,27 @@ TTF_Font* OpenFont(const std::string& bytes, int pixel_size) {
   TTF_Font* font = TTF_OpenFontRW(StreamOver(bytes).release(), /*freesrc=*/1, pixel_size);
   if (font != nullptr) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   return font;
+}
+
+// Cyrillic letters take two bytes, the first of them from 0xD0 to 0xD3.
+std::ptrdiff_t LetterBytes(unsigned char byte) {
+  if (std::isalpha(byte) != 0) return 1;
+  return byte >= 0xD0 && byte <= 0xD3 ? 2 : 0;
+}
+
+// Such as "a", «в» or “A: a letter after any opening marks. One with a mark after it closes a
+// phrase, so a line may end on it.
+bool IsOneLetterWord(std::string_view word) {
+  const auto* const first = std::ranges::find_if(
+      word, [](unsigned char byte) { return std::isdigit(byte) != 0 || LetterBytes(byte) > 0; });
+  return first != word.end() &&
+         word.end() - first == LetterBytes(static_cast<unsigned char>(*first));
+}
+
+std::string Joined(const std::vector<std::string>& pieces) {
+  std::string line;
+  for (const std::string& piece : pieces) line.append(line.empty() ? "" : " ").append(piece);
+  return line;
 }
 
 }  // namespace
@@ -81,18 +103,35 @@ float Typesetter::Width(const std::string& line, float font_size) {
 }
 
 void Typesetter::Wrap(const std::string& paragraph, float box_width, TextLayout& layout) {
-  std::string line;
+  // A one-letter word goes with the next, unless the two are too wide for any line.
+  std::vector<std::string> pieces;
   std::istringstream words(paragraph);
+  bool bound = false;
   for (std::string word; std::getline(words, word, ' ');) {
-    std::string longer = line;
-    longer.append(line.empty() ? "" : " ").append(word);
-    if (!line.empty() && Width(longer, layout.font_size) > box_width) {
-      layout.lines.push_back(std::exchange(line, word));
+    if (bound && Width(pieces.back() + " " + word, layout.font_size) <= box_width) {
+      pieces.back() += " " + word;
     } else {
-      line = std::move(longer);
+      pieces.push_back(word);
+    }
+    bound = IsOneLetterWord(word);
+  }
+  std::vector<std::vector<std::string>> lines(1);
+  for (std::string& piece : pieces) {
+    std::string longer = Joined(lines.back());
+    if (!longer.empty() && Width(longer.append(" ").append(piece), layout.font_size) > box_width) {
+      lines.emplace_back();
+    }
+    lines.back().push_back(std::move(piece));
+  }
+  // A lone piece on the last line takes one from the line before, if that keeps two.
+  if (lines.size() > 1 && lines.back().size() == 1 && lines.end()[-2].size() > 2) {
+    std::vector<std::string>& before = lines.end()[-2];
+    if (Width(before.back() + " " + lines.back().front(), layout.font_size) <= box_width) {
+      lines.back().insert(lines.back().begin(), std::move(before.back()));
+      before.pop_back();
     }
   }
-  layout.lines.push_back(line);
+  for (const auto& line : lines) layout.lines.push_back(Joined(line));
 }
 
 }  // namespace tilegrove::sdl

@@ -1,5 +1,6 @@
 // Breaks text into lines and renders them. Lines are broken in logical pixels, so they are the same
-// in a window of any size. Needs no display.
+// in a window of any size. No line ends on a one-letter word, nor a paragraph on a lone word, where
+// the box leaves room to avoid it. Needs no display.
 #pragma once
 
 #include <SDL_ttf.h>
