@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <iomanip>
+#include <iostream>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -38,10 +39,27 @@ int Threads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
 }
 
-// Does the jobs 0 to `count` - 1 on threads that last only as long as the call, and on this one too
-// once it has done `first`.
-void InParallel(std::size_t count, const std::function<void(std::size_t)>& job,
-                const std::function<void()>& first) {
+// Empty if nothing was.
+std::string WhatWasThrown(const std::exception_ptr& thrown) {
+  if (!thrown) return {};
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "an unknown exception";
+  }
+}
+
+std::string Named(const Image& image, int width, int height) {
+  return "the picture " + image.name + " at " + std::to_string(width) + " × " +
+         std::to_string(height) + " pixels";
+}
+
+}  // namespace
+
+std::exception_ptr InParallel(std::size_t count, const std::function<void(std::size_t)>& job,
+                              const std::function<void()>& meanwhile) {
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) job(i);
@@ -50,11 +68,17 @@ void InParallel(std::size_t count, const std::function<void(std::size_t)>& job,
   for (std::size_t i = 0; i < std::min(count, static_cast<std::size_t>(Threads())); ++i) {
     workers.push_back(std::async(std::launch::async, work));
   }
-  first();
-  work();
+  meanwhile();
+  std::exception_ptr thrown;
+  for (std::future<void>& worker : workers) {
+    try {
+      worker.get();
+    } catch (...) {
+      if (!thrown) thrown = std::current_exception();
+    }
+  }
+  return thrown;
 }
-
-}  // namespace
 
 SurfaceHandle RasteriseBand(const Image& image, int width, int height, int top, int rows) {
   // The same drawing under a root that shows only the band, in the drawing's own units.
@@ -126,7 +150,7 @@ void TextureCache::Prepare(const std::vector<ArtRequest>& wanted,
   }
   // Making a large texture takes the graphics driver as long as rasterising a band.
   std::vector<TextureHandle> textures;
-  InParallel(
+  const std::exception_ptr thrown = InParallel(
       bands.size(),
       [&](std::size_t i) {
         const auto [image, width, height] = missing[bands[i].picture];
@@ -136,19 +160,33 @@ void TextureCache::Prepare(const std::vector<ArtRequest>& wanted,
         for (const auto& [image, width, height] : missing) {
           textures.emplace_back(
               SDL_CreateTexture(&renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, width, height));
+          if (!textures.back()) {
+            Warn(Named(*image, width, height) + " could not be made a texture (" + SDL_GetError() +
+                 ")");
+          }
         }
         for (const TextRequest& text : texts) Text(*text.text, text.box_width);
       });
 
+  const std::string lost = WhatWasThrown(thrown);
   auto first = bands.begin();
   for (std::size_t picture = 0; picture < missing.size(); ++picture) {
     const auto last =
         std::find_if(first, bands.end(), [&](const Band& band) { return band.picture != picture; });
-    Texture& texture = art_[missing[picture]].texture;
-    texture = Fill(std::move(textures[picture]), missing[picture], {first, last});
-    bytes_ += BytesOf(texture);
+    Texture texture = Fill(std::move(textures[picture]), missing[picture], {first, last}, lost);
+    if (texture.handle) {
+      bytes_ += BytesOf(texture);
+      art_[missing[picture]].texture = std::move(texture);
+    } else {
+      art_.erase(missing[picture]);
+    }
     first = last;
   }
+}
+
+const Texture& TextureCache::Art(const ArtRequest& art) const {
+  const auto kept = art_.find(KeyOf(art));
+  return kept == art_.end() ? no_art_ : kept->second.texture;
 }
 
 const TextTextures& TextureCache::Text(const DrawnText& text, float box_width) {
@@ -163,7 +201,13 @@ const TextTextures& TextureCache::Text(const DrawnText& text, float box_width) {
     // Rounded down, so that a line never outgrows the width it was broken for.
     const int pixel_size = WholePixels(std::floor(layout.font_size * zoom_));
     for (const std::string& line : layout.lines) {
-      textures.lines.push_back(Upload(typesetter_.Render(line, pixel_size, style.struck_through)));
+      const SurfaceHandle pixels = typesetter_.Render(line, pixel_size, style.struck_through);
+      textures.lines.push_back(Upload(pixels));
+      if (pixels && !textures.lines.back().handle) {
+        Warn("the line \"" + line + "\" could not be made a texture (" + SDL_GetError() + ")");
+        texts_.erase(entry);
+        return no_text_;
+      }
       textures.bytes += BytesOf(textures.lines.back());
     }
     bytes_ += textures.bytes;
@@ -196,15 +240,25 @@ void TextureCache::MakeRoom(std::size_t more) {
 }
 
 // Band by band, so that the whole picture is never in memory twice.
-Texture TextureCache::Fill(TextureHandle handle, const ArtKey& key, std::span<const Band> bands) {
+Texture TextureCache::Fill(TextureHandle handle, const ArtKey& key, std::span<const Band> bands,
+                           const std::string& thrown) {
   const auto [image, width, height] = key;
   const bool whole = std::ranges::all_of(bands, [](const Band& band) {
     return band.pixels != nullptr && band.pixels->format->format == kPixelFormat;
   });
-  if (!handle || !whole) return {};
+  if (!handle) return {};
+  if (!whole) {
+    Warn(Named(*image, width, height) + " could not be rasterised" +
+         (thrown.empty() ? "" : " (" + thrown + ")"));
+    return {};
+  }
   for (const Band& band : bands) {
     const SDL_Rect rows{0, band.top, width, band.rows};
-    SDL_UpdateTexture(handle.get(), &rows, band.pixels->pixels, band.pixels->pitch);
+    if (SDL_UpdateTexture(handle.get(), &rows, band.pixels->pixels, band.pixels->pitch) != 0) {
+      Warn(Named(*image, width, height) + " could not be copied to its texture (" + SDL_GetError() +
+           ")");
+      return {};
+    }
   }
   SDL_SetTextureBlendMode(handle.get(), SDL_BLENDMODE_BLEND);
   // A backdrop is never scaled, and smoothing it costs a software renderer a tenth of the frame.
@@ -216,8 +270,13 @@ Texture TextureCache::Fill(TextureHandle handle, const ArtKey& key, std::span<co
 Texture TextureCache::Upload(const SurfaceHandle& surface) {
   if (!surface) return {};
   TextureHandle handle(SDL_CreateTextureFromSurface(&renderer_, surface.get()));
+  if (!handle) return {};
   SDL_SetTextureScaleMode(handle.get(), SDL_ScaleModeLinear);
   return {std::move(handle), {static_cast<float>(surface->w), static_cast<float>(surface->h)}};
+}
+
+void TextureCache::Warn(const std::string& line) {
+  if (said_.insert(line).second) std::cerr << "tilegrove: " << line << '\n';
 }
 
 }  // namespace tilegrove::sdl

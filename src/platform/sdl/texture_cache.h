@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -35,6 +38,12 @@ struct ArtRequest {
 // stretches it if need be. Null if the picture cannot be read.
 SurfaceHandle RasteriseBand(const Image& image, int width, int height, int top, int rows);
 
+// Does the jobs 0 to `count` - 1 on at most eight threads that last only as long as the call, each
+// taking the next job once it is free, while this thread does `meanwhile`. Gives what a job threw,
+// if one did, once every thread has stopped.
+std::exception_ptr InParallel(std::size_t count, const std::function<void(std::size_t)>& job,
+                              const std::function<void()>& meanwhile);
+
 struct TextRequest {
   const DrawnText* text = nullptr;
   float box_width = 0;  // Logical pixels.
@@ -51,8 +60,8 @@ class TextureCache {
   // Takes all the art of a frame at once, so that what is new can be rasterised side by side, and
   // sets the frame's texts meanwhile.
   void Prepare(const std::vector<ArtRequest>& wanted, const std::vector<TextRequest>& texts = {});
-  // Only what has been prepared.
-  const Texture& Art(const ArtRequest& art) const { return art_.at(KeyOf(art)).texture; }
+  // Only what has been prepared. Empty for a picture that could not be, which draws nothing.
+  const Texture& Art(const ArtRequest& art) const;
   const TextTextures& Text(const DrawnText& text, float box_width);
 
   // Of pixels in textures.
@@ -66,7 +75,7 @@ class TextureCache {
     Texture texture;
     std::int64_t last_frame = 0;
   };
-  // Of a picture, rasterised on a thread of its own.
+  // Of a picture. The threads share out the bands of a frame's pictures, a band at a time.
   struct Band {
     std::size_t picture = 0;  // Among those being rasterised.
     int top = 0;
@@ -77,8 +86,13 @@ class TextureCache {
   ArtKey KeyOf(const ArtRequest& art) const;
   // Until `more` bytes fit in the budget, or all that is left was seen in this frame or the last.
   void MakeRoom(std::size_t more);
-  Texture Fill(TextureHandle handle, const ArtKey& key, std::span<const Band> bands);
+  // Empty if the picture could not be made, which has been said by then. `thrown` is what a band's
+  // thread threw, if one did.
+  Texture Fill(TextureHandle handle, const ArtKey& key, std::span<const Band> bands,
+               const std::string& thrown);
   Texture Upload(const SurfaceHandle& surface);
+  // A line on stderr, once: what failed is tried again in the frames after.
+  void Warn(const std::string& line);
 
   SDL_Renderer& renderer_;
   Typesetter& typesetter_;
@@ -87,6 +101,9 @@ class TextureCache {
   std::size_t bytes_ = 0;
   std::map<ArtKey, KeptArt> art_;
   std::map<std::tuple<std::string, float, float, TextStyle::Fit, bool>, TextTextures> texts_;
+  const Texture no_art_;
+  const TextTextures no_text_;
+  std::set<std::string> said_;
 };
 
 }  // namespace tilegrove::sdl

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "driver/game_driver.h"
 #include "platform/sdl/snapshot.h"
 
@@ -96,6 +99,42 @@ TEST(RasteriseBand, StretchesAPictureToTheSizeAskedFor) {
   EXPECT_FALSE(sdl::RasteriseBand(broken, 10, 10, 0, 10));
 }
 
+TEST(InParallel, DoesEveryJobOnceWithAtMostEightAtATime) {
+  constexpr std::size_t kJobs = 64;
+  std::vector<std::atomic<int>> done(kJobs);
+  std::atomic<int> running = 0;
+  std::atomic<int> most = 0;
+  const std::exception_ptr thrown = sdl::InParallel(
+      kJobs,
+      [&](std::size_t job) {
+        const int now = ++running;
+        for (int seen = most; seen < now && !most.compare_exchange_weak(seen, now);) {
+        }
+        // Long enough for every thread to be inside a job at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --running;
+        ++done[job];
+      },
+      [] {});
+  EXPECT_FALSE(thrown);
+  for (const std::atomic<int>& times : done) EXPECT_EQ(times, 1);
+  EXPECT_LE(most, 8);
+  // Still side by side.
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(most, 1);
+  }
+}
+
+TEST(InParallel, GivesWhatAJobThrew) {
+  const std::exception_ptr thrown = sdl::InParallel(
+      16,
+      [](std::size_t job) {
+        if (job == 5) throw std::bad_alloc();
+      },
+      [] {});
+  EXPECT_THROW(std::rethrow_exception(thrown), std::bad_alloc);
+}
+
 DisplayList ShowingWhole(const Image& image) {
   return {{.content = DrawnSprite{&image, {{0, 0}, {1, 1}}},
            .centre = kScreen.Centre(),
@@ -143,6 +182,37 @@ TEST_F(TextureCacheTest, KeepsEverythingOnTheScreenHoweverLargeTheFrame) {
   for (const Image* image : FullScreenArt()) all.push_back({image, kScreenSize});
   cache.Prepare(all);
   for (const sdl::ArtRequest& art : all) EXPECT_TRUE(cache.Art(art).handle) << art.image->name;
+}
+
+// A picture that fails draws nothing and is not kept, so that the next frame tries it again, and
+// says so on stderr once, however many frames try.
+TEST_F(TextureCacheTest, SaysOnceWhyAPictureCannotBeShownAndTriesItAgain) {
+  Image drawing = *ShippedContent().art.Get("coin");
+  const std::string svg = std::exchange(drawing.svg, "<svg");
+  const sdl::ArtRequest unreadable{&drawing, {64, 64}};
+  // A row of its pixels is more bytes than a texture can hold.
+  const sdl::ArtRequest too_wide{&drawing, {0x1p29F / kZoom, 1 / kZoom}};
+  const sdl::ArtRequest fine{FullScreenArt()[0], kScreenSize};
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 3; ++frame) {
+    cache.BeginFrame(kZoom);
+    cache.Prepare({unreadable, too_wide, fine});
+    EXPECT_FALSE(cache.Art(unreadable).handle);
+    EXPECT_FALSE(cache.Art(too_wide).handle);
+    EXPECT_TRUE(cache.Art(fine).handle);
+  }
+  const std::size_t fine_bytes = cache.bytes();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              testing::MatchesRegex("tilegrove: the picture coin at 536870912 × 1 pixels could "
+                                    "not be made a texture \\([^\n]+\\)\n"
+                                    "tilegrove: the picture coin at 16 × 16 pixels could not be "
+                                    "rasterised\n"));
+
+  drawing.svg = svg;
+  cache.BeginFrame(kZoom);
+  cache.Prepare({unreadable, fine});
+  EXPECT_TRUE(cache.Art(unreadable).handle);
+  EXPECT_EQ(cache.bytes(), fine_bytes + std::size_t{16} * 16 * 4);
 }
 
 TEST(Snapshot, ShowsAPictureThatWasLetGoOfAsItWasBefore) {
