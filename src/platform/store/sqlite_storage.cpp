@@ -18,12 +18,21 @@ constexpr const char* kLogSuffix = "-wal";
 constexpr std::array kFileSuffixes = {"", kLogSuffix};
 // Another program may keep its changes the old way, with the pages that they replace in here.
 constexpr const char* kJournalSuffix = "-journal";
+// Every file that SQLite may open for a store, whether to read, to write or to delete.
+constexpr std::array kOpenedSuffixes = {"", kLogSuffix, "-shm", kJournalSuffix};
 
 fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
 
 bool MayExist(const fs::path& file) {
   std::error_code shown_by_the_type;
   return fs::symlink_status(file, shown_by_the_type).type() != fs::file_type::not_found;
+}
+
+// Such as a pipe, which would keep the game waiting for a writer, or a folder.
+bool IsAnythingButAFile(const fs::path& file) {
+  std::error_code shown_by_the_type;
+  const fs::file_status status = fs::status(file, shown_by_the_type);
+  return fs::exists(status) && !fs::is_regular_file(status);
 }
 
 // SQLite takes a database that is missing or shorter than two bytes for a new one and discards its
@@ -200,6 +209,11 @@ SqliteStorage::SqliteStorage(fs::path file, Log warn)
 SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
+  for (const char* suffix : kOpenedSuffixes) {
+    const fs::path file = WithSuffix(file_, suffix);
+    if (IsAnythingButAFile(file))
+      return LeaveAlone(file.filename().string() + " is not a regular file");
+  }
   try {
     if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
     PreferenceMap values = Connect().ReadAll();

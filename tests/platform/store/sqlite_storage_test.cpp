@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -298,6 +299,50 @@ TEST_F(SqliteStore, WhatAnotherProgramHasNotCommittedIsNeverTakenForTheStore) {
   PlayThrough(std::move(visitor));
   EXPECT_EQ(Open()->Load(), progress_);
   EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr("locked"), HasSubstr("saves nothing"))));
+}
+
+// A pipe would keep the game waiting at launch for a writer that never comes.
+TEST_F(SqliteStore, AnythingButAFileInAStoresPlaceIsLeftAlone) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    for (const bool pipe : {true, false}) {
+      SCOPED_TRACE(std::string(suffix) + (pipe ? " pipe" : " folder"));
+      fs::remove_all(file_.parent_path());
+      fs::create_directories(file_.parent_path());
+      if (*suffix != '\0') Store(progress_);
+      const std::string stored = *suffix != '\0' ? Bytes(file_) : "";
+      if (pipe) {
+        ASSERT_EQ(mkfifo(Beside(suffix).c_str(), S_IRWXU), 0);
+      } else {
+        fs::create_directory(Beside(suffix));
+      }
+
+      const auto launch = [this] {
+        alarm(30);
+        PlayThrough(nullptr);
+        for (const std::string& line : warnings_) std::cerr << line << '\n';
+        _exit(EXIT_SUCCESS);
+      };
+      EXPECT_EXIT(launch(), testing::ExitedWithCode(EXIT_SUCCESS),
+                  "^[^\n]* is not a regular file\\); it is left as it is, and this run saves "
+                  "nothing to it\n$");
+      EXPECT_EQ(fs::status(Beside(suffix)).type(),
+                pipe ? fs::file_type::fifo : fs::file_type::directory);
+      if (*suffix != '\0') {
+        EXPECT_TRUE(Bytes(file_) == stored);
+      }
+      EXPECT_FALSE(fs::exists(Beside(".unreadable-1")));
+    }
+  }
+
+  // A link to a store is a store.
+  fs::remove_all(file_.parent_path());
+  const fs::path elsewhere = home_.path() / "elsewhere.db";
+  SqliteStorage(elsewhere, {}).Save({.written = progress_});
+  fs::create_directories(file_.parent_path());
+  fs::create_symlink(elsewhere, file_);
+  PlayThrough(nullptr);
+  EXPECT_EQ(SqliteStorage(elsewhere, {}).Load().value()["coins"], PreferenceValue(85));
+  EXPECT_THAT(warnings_, IsEmpty());
 }
 
 TEST_F(SqliteStore, AFolderThatIsOutOfReachAtLaunchGivesNoStorageButAReadOnlyOneDoes) {
