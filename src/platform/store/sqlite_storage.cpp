@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
@@ -70,6 +72,33 @@ std::string UriOf(const fs::path& file) {
   }
   return uri;
 }
+
+// Copies of a store's files in a folder of their own, in which SQLite may play back a journal or a
+// log without touching the originals. They are gone with this object.
+class ScratchCopy {
+ public:
+  explicit ScratchCopy(const fs::path& file) {
+    std::string folder = (fs::temp_directory_path() / "tilegrove-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+      throw fs::filesystem_error(folder, {errno, std::generic_category()});
+    folder_ = folder;
+    for (const char* suffix : kFileSuffixes) {
+      if (MayExist(WithSuffix(file, suffix)))
+        fs::copy_file(WithSuffix(file, suffix), WithSuffix(this->file(), suffix));
+    }
+  }
+  ScratchCopy(const ScratchCopy&) = delete;
+  ScratchCopy& operator=(const ScratchCopy&) = delete;
+  ~ScratchCopy() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  fs::path file() const { return folder_ / "store"; }
+
+ private:
+  fs::path folder_;
+};
 
 class SqliteError : public std::runtime_error {
  public:
@@ -163,13 +192,25 @@ class SqliteStorage::Database {
     return database;
   }
 
+  // Whatever SQLite still gives of a damaged store, up to the first error.
+  static PreferenceMap Recover(const fs::path& file) {
+    PreferenceMap values;
+    try {
+      const ScratchCopy copy(file);
+      Database database(UriOf(copy.file()), SQLITE_OPEN_READWRITE);
+      database.Execute("PRAGMA locking_mode=EXCLUSIVE");  // Keeps the log's index in memory.
+      database.ReadRows(values);
+    } catch (const SqliteError&) {
+    } catch (const fs::filesystem_error&) {
+    }
+    return values;
+  }
+
   PreferenceMap ReadAll() {
     Statement check(handle_.get(), "PRAGMA integrity_check");
     if (!check.NextRow() || check.Text(0) != "ok") throw SqliteError(SQLITE_CORRUPT);
-    if (!Statement(handle_.get(), "PRAGMA table_info(preferences)").NextRow()) return {};
     PreferenceMap values;
-    Statement select(handle_.get(), "SELECT key, value FROM preferences");
-    while (select.NextRow()) values[select.Text(0)] = select.Value(1);
+    if (Statement(handle_.get(), "PRAGMA table_info(preferences)").NextRow()) ReadRows(values);
     return values;
   }
 
@@ -180,6 +221,12 @@ class SqliteStorage::Database {
     for (const auto& [key, value] : changes.written) insert.RunWith(key, value);
     Execute("COMMIT");
     MergeLogOnClose(true);
+  }
+
+  // Adds each row that it reads, until one fails.
+  void ReadRows(PreferenceMap& values) {
+    Statement select(handle_.get(), "SELECT key, value FROM preferences");
+    while (select.NextRow()) values[select.Text(0)] = select.Value(1);
   }
 
   void MergeLogOnClose(bool merge) {
@@ -228,7 +275,10 @@ std::optional<PreferenceMap> SqliteStorage::Load() {
 
 bool SqliteStorage::Save(const PreferenceChanges& changes) {
   try {
-    Connect().Write(changes);
+    PreferenceChanges all = changes;
+    if (!changes.erase_all_first) all.written.insert(recovered_.begin(), recovered_.end());
+    Connect().Write(all);
+    recovered_.clear();
     return true;
   } catch (const SqliteError& error) {
     database_.reset();
@@ -269,9 +319,16 @@ std::optional<PreferenceMap> SqliteStorage::MoveAside(const std::string& reason)
     fs::rename(aside, file_, error);  // If it was the log that would not move.
     return LeaveAlone(reason);
   }
+  PreferenceMap values = Database::Recover(aside);
+  const std::string count =
+      std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
   warn_(file_.string() + " cannot be read (" + reason + "); it is kept as " + aside.string() +
-        " and the game starts fresh");
-  return PreferenceMap{};
+        (values.empty()
+             ? " and the game starts fresh"
+             : ", and a fresh one starts with the " + count + " that could still be read from it"));
+  recovered_ = values;
+  if (!values.empty()) Save({});
+  return values;
 }
 
 std::nullopt_t SqliteStorage::LeaveAlone(const std::string& reason) {

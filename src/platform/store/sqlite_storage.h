@@ -31,6 +31,8 @@ class SqliteStorage final : public PreferenceStorage {
   std::filesystem::path file_;
   Log warn_;
   std::unique_ptr<Database> database_;  // Null after a failure, until the next attempt.
+  // What a damaged store still gave, until it is saved in the fresh one.
+  PreferenceMap recovered_;
   bool warned_unwritable_ = false;
 };
 

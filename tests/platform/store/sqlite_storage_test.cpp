@@ -34,6 +34,7 @@ using Strings = std::vector<std::string>;
 
 constexpr std::size_t kPageSize = 4096;
 constexpr std::size_t kWriteVersionAt = 18;
+constexpr std::size_t kFirstFreePageAt = 32;
 
 std::string Bytes(const fs::path& file) {
   std::ostringstream bytes;
@@ -107,13 +108,13 @@ std::shared_ptr<void> Without(fs::perms taken, std::vector<fs::path> paths) {
   return std::make_shared<Protection>(taken, std::move(paths));
 }
 
-// No file anywhere takes another byte while it lives.
+// No file anywhere grows past the room that is left while it lives.
 class FullDisk {
  public:
-  FullDisk() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+  explicit FullDisk(rlim_t room = 0) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
     getrlimit(RLIMIT_FSIZE, &usual_);
-    const rlimit nothing{0, usual_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &nothing);
+    const rlimit limit{room, usual_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
   }
   ~FullDisk() {
     setrlimit(RLIMIT_FSIZE, &usual_);
@@ -202,18 +203,28 @@ TEST_F(SqliteStore, ASaveThatFailsHalfWayChangesNothing) {
   EXPECT_EQ(storage->Load(), progress_);
 }
 
-TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwn) {
-  const std::vector<std::function<void()>> damages = {
-      [&] { Write(file_, "not a database at all, but long enough to have a header"); },
-      [&] { fs::resize_file(file_, kPageSize + kPageSize / 2); },
-      [&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); },
+// The store has three pages: the list of tables, the values, and the index of their keys.
+TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGivesGoesOn) {
+  const auto flip_bit_at = [&](std::size_t at) {
+    std::string bytes = Bytes(file_);
+    bytes[at] ^= 1;
+    Write(file_, bytes);
+  };
+  const std::vector<std::pair<std::function<void()>, bool>> damages_and_whether_values_remain = {
+      {[&] { Write(file_, "not a database at all, but long enough to have a header"); }, false},
+      {[&] { fs::resize_file(file_, kPageSize + kPageSize / 2); }, false},
+      {[&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); }, false},
+      {[&] { fs::resize_file(file_, 1); }, false},
+      {[&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }, false},
       // Only the index, which reading the values would never notice.
-      [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); },
-      [&] { fs::resize_file(file_, 1); },
-      [&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); },
-      [&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }};
+      {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, true},
+      {[&] { Write(file_, Bytes(file_).replace(2 * kPageSize, kPageSize, kPageSize, '\0')); },
+       true},
+      {[&] { fs::resize_file(file_, 2 * kPageSize + kPageSize / 2); }, true},
+      {[&] { flip_bit_at(kFirstFreePageAt + 3); }, true},
+      {[&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); }, true}};
   std::map<fs::path, std::string> kept;
-  for (const auto& damage : damages) {
+  for (const auto& [damage, values_remain] : damages_and_whether_values_remain) {
     const fs::path aside = Beside(".unreadable-" + std::to_string(kept.size() + 1));
     SCOPED_TRACE(aside);
     Store(progress_);
@@ -221,34 +232,75 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwn) {
     kept[aside] = Bytes(file_);
 
     const auto storage = Open();
-    EXPECT_EQ(storage->Load(), PreferenceMap{});
+    PreferenceMap remaining = values_remain ? progress_ : PreferenceMap{};
+    EXPECT_EQ(storage->Load(), remaining);
+    EXPECT_EQ(Open()->Load(), remaining);  // Though nothing has changed since.
     EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
-    EXPECT_EQ(Open()->Load(), (PreferenceMap{{"coins", 1}}));
+    remaining["coins"] = 1;
+    EXPECT_EQ(Open()->Load(), remaining);
     EXPECT_THAT(std::exchange(warnings_, {}),
-                ElementsAre(AllOf(HasSubstr(aside), HasSubstr("starts fresh"))));
+                ElementsAre(AllOf(HasSubstr(aside),
+                                  HasSubstr(values_remain ? "the 3 values" : "starts fresh"))));
   }
   for (const auto& [aside, bytes] : kept) EXPECT_TRUE(Bytes(aside) == bytes) << aside;
 }
 
+TEST_F(SqliteStore, WhatADamagedStoreStillGaveIsSavedWithTheNextChangeIfItCannotBeAtOnce) {
+  Store(progress_);
+  Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
+  const auto storage = Open();
+  {
+    const FullDisk full(fs::file_size(file_));  // Room to copy the store, but not for a new log.
+    EXPECT_EQ(storage->Load(), progress_);
+  }
+  EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
+  PreferenceMap changed = progress_;
+  changed["coins"] = 1;
+  EXPECT_EQ(Open()->Load(), changed);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values"), HasSubstr("cannot be written")));
+}
+
+// The values lie in the order of their keys, many to a page.
+TEST_F(SqliteStore, ADamagedStoreGivesTheValuesThatComeBeforeTheFirstItCannotRead) {
+  PreferenceMap many;
+  for (int key = 100; key < 400; ++key) {
+    many["key " + std::to_string(key)] = "value " + std::to_string(key) + std::string(100, '.');
+  }
+  Store(many);
+  const std::size_t lost_page = Bytes(file_).find("value 250") / kPageSize * kPageSize;
+  Write(file_, Bytes(file_).replace(lost_page, kPageSize, kPageSize, '\0'));
+
+  const PreferenceMap remaining = Open()->Load().value();
+  EXPECT_GT(remaining.size(), 100U);
+  EXPECT_FALSE(remaining.contains("key 250"));
+  EXPECT_THAT(many, IsSupersetOf(remaining));
+  EXPECT_EQ(Open()->Load(), remaining);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr(std::to_string(remaining.size()) + " values")));
+}
+
 TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsLogAndOverwritesNoEarlierLog) {
-  const std::vector<std::function<void()>> damages = {
-      [&] { fs::remove(file_); }, [&] { fs::resize_file(file_, 0); },
-      [&] { fs::resize_file(file_, 1); },
-      [&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); },
-      [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }};
+  const std::vector<std::pair<std::function<void()>, bool>> damages_and_whether_values_remain = {
+      {[&] { fs::remove(file_); }, false},
+      {[&] { fs::resize_file(file_, 0); }, false},
+      {[&] { fs::resize_file(file_, 1); }, false},
+      {[&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); }, true},
+      {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, true}};
   Store({});
   Write(Beside(".unreadable-1-wal"), "earlier");
-  for (int number = 2; const auto& damage : damages) {
+  for (int number = 2; const auto& [damage, values_remain] : damages_and_whether_values_remain) {
     const std::string aside = ".unreadable-" + std::to_string(number++);
     SCOPED_TRACE(aside);
     StoreWithLog();
     damage();
     const Strings damaged = BytesOfStore();
 
-    PlayThrough(nullptr);
+    PreferenceMap remaining = values_remain ? progress_ : PreferenceMap{};
+    if (values_remain) remaining["coins"] = 5000;
+    EXPECT_EQ(Open()->Load(), remaining);
     EXPECT_TRUE(BytesOfStore(aside) == damaged);
-    EXPECT_EQ(Open()->Load(), (PreferenceMap{{"coins", 85}}));
-    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("starts fresh")));
+    EXPECT_EQ(Open()->Load(), remaining);
+    EXPECT_THAT(std::exchange(warnings_, {}),
+                ElementsAre(HasSubstr(values_remain ? "the 3 values" : "starts fresh")));
   }
   EXPECT_EQ(Bytes(Beside(".unreadable-1-wal")), "earlier");
 }
