@@ -9,19 +9,20 @@
 #include <fstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tilegrove {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The write-ahead log holds the newest commits, so it goes wherever the database goes.
+// The write-ahead log holds the newest commits.
 constexpr const char* kLogSuffix = "-wal";
-constexpr std::array kFileSuffixes = {"", kLogSuffix};
 // Another program may keep its changes the old way, with the pages that they replace in here.
 constexpr const char* kJournalSuffix = "-journal";
-// Every file that SQLite may open for a store, whether to read, to write or to delete.
-constexpr std::array kOpenedSuffixes = {"", kLogSuffix, "-shm", kJournalSuffix};
+// Every file that SQLite may open for a store, whether to read, to write or to delete. They go
+// wherever the database goes, since without them it may hold too little or too much.
+constexpr std::array kFileSuffixes = {"", kLogSuffix, "-shm", kJournalSuffix};
 
 fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
 
@@ -256,7 +257,7 @@ SqliteStorage::SqliteStorage(fs::path file, Log warn)
 SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
-  for (const char* suffix : kOpenedSuffixes) {
+  for (const char* suffix : kFileSuffixes) {
     const fs::path file = WithSuffix(file_, suffix);
     if (IsAnythingButAFile(file))
       return LeaveAlone(file.filename().string() + " is not a regular file");
@@ -311,13 +312,19 @@ std::optional<PreferenceMap> SqliteStorage::LoadUnwritable(const std::string& re
 
 std::optional<PreferenceMap> SqliteStorage::MoveAside(const std::string& reason) {
   const fs::path aside = UnusedNameBeside(file_);
+  std::vector<const char*> moved;
   for (const char* suffix : kFileSuffixes) {
     if (!MayExist(WithSuffix(file_, suffix))) continue;
     std::error_code error;
     fs::rename(WithSuffix(file_, suffix), WithSuffix(aside, suffix), error);
-    if (!error) continue;
-    fs::rename(aside, file_, error);  // If it was the log that would not move.
-    return LeaveAlone(reason);
+    if (error) {
+      // So that the store stays whole where it was.
+      for (const char* back : moved) {
+        fs::rename(WithSuffix(aside, back), WithSuffix(file_, back), error);
+      }
+      return LeaveAlone(reason);
+    }
+    moved.push_back(suffix);
   }
   PreferenceMap values = Database::Recover(aside);
   const std::string count =

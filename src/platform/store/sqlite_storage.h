@@ -1,6 +1,7 @@
 // Keeps preferences in an SQLite file. No trouble with the file ever stops the game: one that is
-// damaged is moved aside, one that is locked or read-only is written when it can be, and one that
-// is out of reach is left for the next launch.
+// damaged is moved aside with the files beside it, and what it still gives goes into a fresh one;
+// one that is locked or read-only is written when it can be, and one that is out of reach, or is
+// not a file, is left for the next launch.
 #pragma once
 
 #include <filesystem>

@@ -135,23 +135,55 @@ class SqliteStore : public ::testing::Test {
   void Store(const PreferenceMap& values) { ASSERT_TRUE(Open()->Save({.written = values})); }
   fs::path Beside(const std::string& suffix) const { return file_.string() + suffix; }
 
-  // As a killed game leaves it: the last commit is only in the log.
+  // As a killed game leaves it: the last commit is only in the log, and the log's index is beside
+  // it.
   void StoreWithLog() {
     Store(progress_);
     Strings left;
+    std::string index;
     {
       Visitor killed(file_);
       killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
       left = BytesOfStore();
+      index = Bytes(Beside("-shm"));
     }
-    Write(file_, left.front());
-    Write(Beside("-wal"), left.back());
+    Leave(left);
+    Write(Beside("-shm"), index);
   }
 
-  // Of the database and of its log.
-  Strings BytesOfStore(const std::string& suffix = "") const {
-    return {Bytes(Beside(suffix)), Bytes(Beside(suffix + "-wal"))};
+  // As another program that keeps a rollback journal leaves it when it is killed while changing
+  // the coins: the database holds some of the change, and only the journal what it replaced.
+  void StoreWithJournal() {
+    Store(progress_);
+    Visitor(file_).Run(
+        "PRAGMA journal_mode=DELETE; UPDATE preferences SET value = 5000 WHERE key = 'coins'");
+    Strings left;
+    {
+      Visitor killed(file_);
+      killed.Run(
+          "PRAGMA cache_size=1; BEGIN EXCLUSIVE; UPDATE preferences SET value = 1 WHERE key = "
+          "'coins';"
+          "CREATE TABLE filler(bytes); INSERT INTO filler VALUES(zeroblob(1000000))");
+      left = BytesOfStore();
+    }
+    Leave(left);
   }
+
+  // Of the database, its log and its journal, each of which may be missing if it is empty.
+  Strings BytesOfStore(const std::string& suffix = "") const {
+    Strings bytes;
+    for (const char* file : kFilesWithValues) bytes.push_back(Bytes(Beside(suffix + file)));
+    return bytes;
+  }
+
+  void Leave(const Strings& bytes) {
+    for (std::size_t file = 0; file < bytes.size(); ++file) {
+      fs::remove(Beside(kFilesWithValues[file]));
+      if (!bytes[file].empty()) Write(Beside(kFilesWithValues[file]), bytes[file]);
+    }
+  }
+
+  static constexpr std::array kFilesWithValues = {"", "-wal", "-journal"};
 
   // Loads the store, lets the trouble pass, and saves what a new player would.
   void PlayThrough(std::shared_ptr<void> trouble) {
@@ -278,26 +310,45 @@ TEST_F(SqliteStore, ADamagedStoreGivesTheValuesThatComeBeforeTheFirstItCannotRea
   EXPECT_THAT(warnings_, ElementsAre(HasSubstr(std::to_string(remaining.size()) + " values")));
 }
 
-TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsLogAndOverwritesNoEarlierLog) {
-  const std::vector<std::pair<std::function<void()>, bool>> damages_and_whether_values_remain = {
-      {[&] { fs::remove(file_); }, false},
-      {[&] { fs::resize_file(file_, 0); }, false},
-      {[&] { fs::resize_file(file_, 1); }, false},
-      {[&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); }, true},
-      {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, true}};
+// SQLite would roll the database back with the journal, as it does a copy of the two.
+TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsSideFilesAndOverwritesNoEarlierOnes) {
+  struct Case {
+    std::function<void()> leave;
+    std::function<void()> damage;
+    bool values_remain;
+  };
+  const auto log = [&] { StoreWithLog(); };
+  const auto journal = [&] { StoreWithJournal(); };
+  const auto cut_to_one_byte = [&] { fs::resize_file(file_, 1); };
+  const auto name_a_new_version = [&] {
+    Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3"));
+  };
+  const std::vector<Case> cases = {
+      {log, [&] { fs::remove(file_); }, false},
+      {log, [&] { fs::resize_file(file_, 0); }, false},
+      {log, cut_to_one_byte, false},
+      {log, name_a_new_version, true},
+      {log, [&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, true},
+      {journal, name_a_new_version, true},
+      // Taken for a new database, whose journal is dropped unread.
+      {journal, cut_to_one_byte, false}};
   Store({});
   Write(Beside(".unreadable-1-wal"), "earlier");
-  for (int number = 2; const auto& [damage, values_remain] : damages_and_whether_values_remain) {
+  for (int number = 2; const auto& [leave, damage, values_remain] : cases) {
     const std::string aside = ".unreadable-" + std::to_string(number++);
     SCOPED_TRACE(aside);
-    StoreWithLog();
+    leave();
     damage();
     const Strings damaged = BytesOfStore();
+    const bool has_index_of_log = fs::exists(Beside("-shm"));
+    ASSERT_NE(damaged[1] + damaged[2], "");
 
     PreferenceMap remaining = values_remain ? progress_ : PreferenceMap{};
     if (values_remain) remaining["coins"] = 5000;
     EXPECT_EQ(Open()->Load(), remaining);
     EXPECT_TRUE(BytesOfStore(aside) == damaged);
+    EXPECT_EQ(fs::exists(Beside(aside + "-shm")), has_index_of_log);
+    EXPECT_FALSE(fs::exists(Beside("-journal")));
     EXPECT_EQ(Open()->Load(), remaining);
     EXPECT_THAT(std::exchange(warnings_, {}),
                 ElementsAre(HasSubstr(values_remain ? "the 3 values" : "starts fresh")));
