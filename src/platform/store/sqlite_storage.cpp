@@ -150,8 +150,11 @@ class Statement {
     BindText(1, key);
     if (const auto* text = std::get_if<std::string>(&value)) {
       BindText(2, *text);
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      Check(sqlite3_bind_int64(handle_.get(), 2, *number));
     } else {
-      Check(sqlite3_bind_int64(handle_.get(), 2, std::get<std::int64_t>(value)));
+      // A value of another type, from a damaged store, loads again as what it was taken for.
+      Check(sqlite3_bind_null(handle_.get(), 2));
     }
     NextRow();
     Check(sqlite3_reset(handle_.get()));

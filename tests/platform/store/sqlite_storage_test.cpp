@@ -242,21 +242,28 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGives
     bytes[at] ^= 1;
     Write(file_, bytes);
   };
-  const std::vector<std::pair<std::function<void()>, bool>> damages_and_whether_values_remain = {
-      {[&] { Write(file_, "not a database at all, but long enough to have a header"); }, false},
-      {[&] { fs::resize_file(file_, kPageSize + kPageSize / 2); }, false},
-      {[&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); }, false},
-      {[&] { fs::resize_file(file_, 1); }, false},
-      {[&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }, false},
+  const PreferenceMap& all = progress_;
+  PreferenceMap with_foreign = progress_;
+  with_foreign["foreign"] = std::monostate{};
+  const std::vector<std::pair<std::function<void()>, PreferenceMap>> damages_and_what_remains = {
+      {[&] { Write(file_, "not a database at all, but long enough to have a header"); }, {}},
+      {[&] { fs::resize_file(file_, kPageSize + kPageSize / 2); }, {}},
+      {[&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); }, {}},
+      {[&] { fs::resize_file(file_, 1); }, {}},
+      {[&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }, {}},
       // Only the index, which reading the values would never notice.
-      {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, true},
-      {[&] { Write(file_, Bytes(file_).replace(2 * kPageSize, kPageSize, kPageSize, '\0')); },
-       true},
-      {[&] { fs::resize_file(file_, 2 * kPageSize + kPageSize / 2); }, true},
-      {[&] { flip_bit_at(kFirstFreePageAt + 3); }, true},
-      {[&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); }, true}};
+      {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, all},
+      {[&] { Write(file_, Bytes(file_).replace(2 * kPageSize, kPageSize, kPageSize, '\0')); }, all},
+      {[&] { fs::resize_file(file_, 2 * kPageSize + kPageSize / 2); }, all},
+      {[&] { flip_bit_at(kFirstFreePageAt + 3); }, all},
+      {[&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); }, all},
+      {[&] {
+         Visitor(file_).Run("INSERT INTO preferences VALUES('foreign', 1.5)");
+         flip_bit_at(kFirstFreePageAt + 3);
+       },
+       with_foreign}};
   std::map<fs::path, std::string> kept;
-  for (const auto& [damage, values_remain] : damages_and_whether_values_remain) {
+  for (const auto& [damage, what_remains] : damages_and_what_remains) {
     const fs::path aside = Beside(".unreadable-" + std::to_string(kept.size() + 1));
     SCOPED_TRACE(aside);
     Store(progress_);
@@ -264,15 +271,16 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGives
     kept[aside] = Bytes(file_);
 
     const auto storage = Open();
-    PreferenceMap remaining = values_remain ? progress_ : PreferenceMap{};
+    PreferenceMap remaining = what_remains;
     EXPECT_EQ(storage->Load(), remaining);
     EXPECT_EQ(Open()->Load(), remaining);  // Though nothing has changed since.
     EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
     remaining["coins"] = 1;
     EXPECT_EQ(Open()->Load(), remaining);
+    const std::string count = "the " + std::to_string(what_remains.size()) + " values";
     EXPECT_THAT(std::exchange(warnings_, {}),
                 ElementsAre(AllOf(HasSubstr(aside),
-                                  HasSubstr(values_remain ? "the 3 values" : "starts fresh"))));
+                                  HasSubstr(what_remains.empty() ? "starts fresh" : count))));
   }
   for (const auto& [aside, bytes] : kept) EXPECT_TRUE(Bytes(aside) == bytes) << aside;
 }
