@@ -253,11 +253,12 @@ TEST(Boosters, TheFirstCostsNothingWhenTheShelfIsEmptyNorWhenTappedTwiceInAFrame
   game.Advance(50ms);
   ASSERT_EQ(game.Shapes().size(), 4);
 
-  // Two fingers let go on the button in the same frame.
+  // A double tap that arrives within one frame.
   const Vec2 button = PointOf(*game.Find("booster panel/booster 1"));
-  game.Press(button, 0);
-  game.Press(button, 1);
-  game.Frame({}, {{Touch::Phase::Up, button, 0}, {Touch::Phase::Up, button, 1}});
+  game.Frame({}, {{Touch::Phase::Down, button},
+                  {Touch::Phase::Up, button},
+                  {Touch::Phase::Down, button},
+                  {Touch::Phase::Up, button}});
   EXPECT_EQ(game.SavedCoins(), kPurse - PriceOf(1));
   game.Advance(50ms);
   EXPECT_EQ(game.Shapes().size(), 4);
