@@ -81,7 +81,7 @@ void BoardManager::WithdrawPiece() {
 
 void BoardManager::ReturnShapes() {
   MoveShapes(*PanelShapesReserve, *PanelShapes);
-  // With no shape to pick up, a deal or a loss is waiting, and no loss falls while a piece is out.
+  // With no shape to pick up, a deal or a loss is waiting, and the board it goes by is no more.
   if (IsGameOpen() && std::ranges::none_of(DealtShapes(), &Shape::enabled)) {
     ++moves;
     CurrentGameMode->CheckAgain();

@@ -56,7 +56,6 @@ void BoardManager::ConditionLoseTower() {
 void BoardManager::ContinueLostTower() {
   if (state_ != State::Lost) return;
   state_ = State::Open;
-  WithdrawPiece();  // Or the reward would only put that piece away.
   Buster_2(Payment::Advert);
 }
 

@@ -58,7 +58,7 @@ std::vector<Tile*> Striker::Targets() const {
 }
 
 bool BoosterPiece::Drop() {
-  if (!BM.IsUndecided() || !Strike()) return false;
+  if (!BM.IsGameOpen() || !Strike()) return false;
   BM.FinishBoosterUse(booster_, /*free=*/ads);
   return true;
 }
