@@ -12,6 +12,7 @@
 #include <span>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace tilegrove::sdl {
@@ -64,12 +65,20 @@ std::exception_ptr InParallel(std::size_t count, const std::function<void(std::s
   const auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) job(i);
   };
+  const std::size_t wanted = std::min(count, static_cast<std::size_t>(Threads()));
   std::vector<std::future<void>> workers;
-  for (std::size_t i = 0; i < std::min(count, static_cast<std::size_t>(Threads())); ++i) {
-    workers.push_back(std::async(std::launch::async, work));
+  try {
+    while (workers.size() < wanted) workers.push_back(std::async(std::launch::async, work));
+  } catch (const std::system_error&) {
+    // As at the process limit. This thread takes the place of those that did not start.
   }
   meanwhile();
   std::exception_ptr thrown;
+  try {
+    if (workers.size() < wanted) work();
+  } catch (...) {
+    thrown = std::current_exception();
+  }
   for (std::future<void>& worker : workers) {
     try {
       worker.get();

@@ -39,8 +39,9 @@ struct ArtRequest {
 SurfaceHandle RasteriseBand(const Image& image, int width, int height, int top, int rows);
 
 // Does the jobs 0 to `count` - 1 on at most eight threads that last only as long as the call, each
-// taking the next job once it is free, while this thread does `meanwhile`. Gives what a job threw,
-// if one did, once every thread has stopped.
+// taking the next job once it is free, while this thread does `meanwhile`, and then the jobs of
+// any thread that could not start. Gives what a job threw, if one did, once every thread has
+// stopped.
 std::exception_ptr InParallel(std::size_t count, const std::function<void(std::size_t)>& job,
                               const std::function<void()>& meanwhile);
 

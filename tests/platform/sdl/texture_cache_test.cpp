@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -133,6 +135,29 @@ TEST(InParallel, GivesWhatAJobThrew) {
       },
       [] {});
   EXPECT_THROW(std::rethrow_exception(thrown), std::bad_alloc);
+}
+
+// As at the process limit: an account that may start no thread at all.
+TEST(InParallel, DoesEveryJobOnThisThreadWhenNoOtherCanStart) {
+  const auto run_without_threads = [] {
+    constexpr uid_t kNobody = 65534;  // The limit binds every account but root's.
+    if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(2);
+    std::vector<int> done(16);
+    bool meanwhile = false;
+    const std::exception_ptr thrown = sdl::InParallel(
+        done.size(), [&](std::size_t job) { ++done[job]; }, [&] { meanwhile = true; });
+    const std::exception_ptr given = sdl::InParallel(
+        done.size(),
+        [](std::size_t job) {
+          if (job == 5) throw std::bad_alloc();
+        },
+        [] {});
+    const bool all_done = !thrown && meanwhile && std::ranges::count(done, 1) == 16;
+    _exit(all_done && given ? EXIT_SUCCESS : EXIT_FAILURE);
+  };
+  EXPECT_EXIT(run_without_threads(), testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
 DisplayList ShowingWhole(const Image& image) {
