@@ -61,6 +61,11 @@ TEST(RandomPlay, TheWatchSeesEachKindOfFault) {
          game.Settle();
        }},
       {"false loss", [](GameDriver& game, GameWatch&) { game.board().ConditionLoseTower(); }},
+      {"piece out once decided",
+       [](GameDriver& game, GameWatch&) {
+         game.Tap("booster panel/booster 2");
+         game.board().ConditionWinTower();
+       }},
       {"without its panel",
        [&](GameDriver& game, GameWatch& watch) {
          lose(game, watch);

@@ -191,6 +191,7 @@ void GameWatch::CheckNothingFits() const {
 void GameWatch::CheckOutcome() {
   const State now = game_.board().state();
   const State before = std::exchange(followed_.state, now);
+  Require(now == State::Open || game_.PieceOut() == nullptr, "a booster piece out once decided");
   if (now == State::Won) {
     const auto heard = game_.sounds.begin() + followed_.sounds_before;
     Require(std::count(heard, game_.sounds.end(), "level_complete") <= 1, "a game won twice");

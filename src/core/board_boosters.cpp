@@ -97,7 +97,7 @@ void BoardManager::ReplaceShapes() {
 Routine BoardManager::Buster2Ads() {
   ReplaceShapes();
   co_await Wait(kFreePieceDelay);
-  OfferPiece(Booster::OneCell).ads = true;
+  if (IsGameOpen()) OfferPiece(Booster::OneCell).ads = true;  // A fresh shape may have won.
 }
 
 }  // namespace tilegrove

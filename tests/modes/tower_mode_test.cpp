@@ -197,6 +197,24 @@ TEST(TowerMode, ALostFloorGoesOnAfterAVideoWithItsBoardAndCountsAndCanStillBeWon
   EXPECT_FALSE(game.Shows("tower lose panel"));
 }
 
+TEST(TowerMode, AFloorWonBeforeTheFreePieceIsOfferedGetsNoPiece) {
+  GameDriver game;
+  game.Start(Mode::Tower, 1);
+  ClearCrystals(game, 0, 0, 2);
+  Crowd(game, {8, 8});
+  DropTile(game, {8, 8}, kSquare);
+  game.Settle();
+  game.Tap("tower lose panel/advert");
+  game.Tap("video/close");
+  game.Advance(60ms);
+
+  ASSERT_TRUE(DropTile(game, {4, 5}));  // The last gap of the last crystal's row.
+  game.Advance(100ms);
+  EXPECT_EQ(game.PieceOut(), nullptr);
+  EXPECT_EQ(game.board().boosters[1].image->image->name, "booster_2");
+  EXPECT_TRUE(OpensAfter(game, "tower win panel", kPanelDelay - 100ms));
+}
+
 TEST(TowerMode, NoFloorIsLostWhileAPieceIsOutPaidOrFreeAndWhatItsStrikeLeavesIsJudged) {
   constexpr GridPosition kLastCrystal{4, 4};
   for (const bool free : {false, true}) {
