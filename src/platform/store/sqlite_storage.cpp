@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -56,12 +58,16 @@ bool HasDamageThatSqliteOverlooks(const fs::path& file) {
 fs::path UnusedNameBeside(const fs::path& file) {
   for (int number = 1;; ++number) {
     fs::path name = WithSuffix(file, ".unreadable-" + std::to_string(number));
-    const auto is_taken = [&](const char* suffix) {
-      std::error_code reported_by_moving;
-      return fs::exists(WithSuffix(name, suffix), reported_by_moving);
-    };
+    const auto is_taken = [&](const char* suffix) { return MayExist(WithSuffix(name, suffix)); };
     if (std::ranges::none_of(kFileSuffixes, is_taken)) return name;
   }
+}
+
+// SQLite follows links to the file itself, and keeps the side files beside that.
+fs::path WhereSqliteKeeps(const fs::path& file) {
+  std::error_code unknown;
+  fs::path real = fs::weakly_canonical(file, unknown);
+  return unknown ? file : real;
 }
 
 std::string UriOf(const fs::path& file) {
@@ -74,31 +80,43 @@ std::string UriOf(const fs::path& file) {
   return uri;
 }
 
-// Copies of a store's files in a folder of their own, in which SQLite may play back a journal or a
-// log without touching the originals. They are gone with this object.
+// A new folder inside another, gone with this object with all that it holds.
+class OwnFolder {
+ public:
+  explicit OwnFolder(const fs::path& inside) {
+    std::string path = (inside / ".tilegrove-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr)
+      throw fs::filesystem_error(path, {errno, std::generic_category()});
+    path_ = path;
+  }
+  OwnFolder(const OwnFolder&) = delete;
+  OwnFolder& operator=(const OwnFolder&) = delete;
+  ~OwnFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Copies of a store's files, in which SQLite may play back a journal or a log without touching the
+// originals. They are gone with this object, or as soon as one fails to copy.
 class ScratchCopy {
  public:
-  explicit ScratchCopy(const fs::path& file) {
-    std::string folder = (fs::temp_directory_path() / "tilegrove-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
-      throw fs::filesystem_error(folder, {errno, std::generic_category()});
-    folder_ = folder;
+  ScratchCopy(const fs::path& file, const fs::path& inside) : folder_(inside) {
     for (const char* suffix : kFileSuffixes) {
       if (MayExist(WithSuffix(file, suffix)))
         fs::copy_file(WithSuffix(file, suffix), WithSuffix(this->file(), suffix));
     }
   }
-  ScratchCopy(const ScratchCopy&) = delete;
-  ScratchCopy& operator=(const ScratchCopy&) = delete;
-  ~ScratchCopy() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
 
-  fs::path file() const { return folder_ / "store"; }
+  fs::path file() const { return folder_.path() / "store"; }
 
  private:
-  fs::path folder_;
+  OwnFolder folder_;
 };
 
 class SqliteError : public std::runtime_error {
@@ -130,20 +148,29 @@ class Statement {
 
   bool NextRow() { return Check(sqlite3_step(handle_.get())) == SQLITE_ROW; }
 
+  // In UTF-8, whatever the store's own encoding.
   std::string Text(int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(handle_.get(), column));
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(handle_.get(), column));
     return {bytes, bytes + sqlite3_column_bytes(handle_.get(), column)};
   }
+
+  std::int64_t Number(int column) { return sqlite3_column_int64(handle_.get(), column); }
 
   PreferenceValue Value(int column) {
     switch (sqlite3_column_type(handle_.get(), column)) {
       case SQLITE_INTEGER:
-        return std::int64_t{sqlite3_column_int64(handle_.get(), column)};
+        return Number(column);
       case SQLITE_TEXT:
         return Text(column);
       default:
         return std::monostate{};
     }
+  }
+
+  // With `number` as its one parameter. What a failure of the run before said was thrown then.
+  void RunAgainWith(std::int64_t number) {
+    sqlite3_reset(handle_.get());
+    Check(sqlite3_bind_int64(handle_.get(), 1, number));
   }
 
   void RunWith(const std::string& key, const PreferenceValue& value) {
@@ -196,14 +223,31 @@ class SqliteStorage::Database {
     return database;
   }
 
-  // Whatever SQLite still gives of a damaged store, up to the first error.
-  static PreferenceMap Recover(const fs::path& file) {
+  // Whatever SQLite still gives of a damaged store. A page that cannot be read ends a walk through
+  // the table or through the index of keys, so each is walked from both ends, and then every row
+  // that a walk came to is read on its own. The copy is made in `scratch_folder`.
+  static PreferenceMap Recover(const fs::path& file, const fs::path& scratch_folder) {
     PreferenceMap values;
     try {
-      const ScratchCopy copy(file);
+      const ScratchCopy copy(file, scratch_folder);
       Database database(UriOf(copy.file()), SQLITE_OPEN_READWRITE);
       database.Execute("PRAGMA locking_mode=EXCLUSIVE");  // Keeps the log's index in memory.
-      database.ReadRows(values);
+      std::set<std::int64_t> rows;
+      for (const char* walk : {"NOT INDEXED ORDER BY rowid", "NOT INDEXED ORDER BY rowid DESC",
+                               "INDEXED BY sqlite_autoindex_preferences_1 ORDER BY key",
+                               "INDEXED BY sqlite_autoindex_preferences_1 ORDER BY key DESC"}) {
+        database.UntilFailure(std::string("SELECT rowid FROM preferences ") + walk,
+                              [&](Statement& row) { rows.insert(row.Number(0)); });
+      }
+      Statement by_row(database.handle_.get(),
+                       "SELECT key, value FROM preferences WHERE rowid = ?");
+      for (const std::int64_t row : rows) {
+        try {
+          by_row.RunAgainWith(row);
+          if (by_row.NextRow()) values[by_row.Text(0)] = by_row.Value(1);
+        } catch (const SqliteError&) {
+        }
+      }
     } catch (const SqliteError&) {
     } catch (const fs::filesystem_error&) {
     }
@@ -214,7 +258,10 @@ class SqliteStorage::Database {
     Statement check(handle_.get(), "PRAGMA integrity_check");
     if (!check.NextRow() || check.Text(0) != "ok") throw SqliteError(SQLITE_CORRUPT);
     PreferenceMap values;
-    if (Statement(handle_.get(), "PRAGMA table_info(preferences)").NextRow()) ReadRows(values);
+    if (Statement(handle_.get(), "PRAGMA table_info(preferences)").NextRow()) {
+      Statement select(handle_.get(), "SELECT key, value FROM preferences");
+      while (select.NextRow()) values[select.Text(0)] = select.Value(1);
+    }
     return values;
   }
 
@@ -225,12 +272,6 @@ class SqliteStorage::Database {
     for (const auto& [key, value] : changes.written) insert.RunWith(key, value);
     Execute("COMMIT");
     MergeLogOnClose(true);
-  }
-
-  // Adds each row that it reads, until one fails.
-  void ReadRows(PreferenceMap& values) {
-    Statement select(handle_.get(), "SELECT key, value FROM preferences");
-    while (select.NextRow()) values[select.Text(0)] = select.Value(1);
   }
 
   void MergeLogOnClose(bool merge) {
@@ -251,11 +292,20 @@ class SqliteStorage::Database {
     Check(sqlite3_exec(handle_.get(), sql, nullptr, nullptr, nullptr));
   }
 
+  // Calls `read` with each row that the query gives, until one cannot be read.
+  void UntilFailure(const std::string& sql, const std::function<void(Statement&)>& read) {
+    try {
+      Statement rows(handle_.get(), sql.c_str());
+      while (rows.NextRow()) read(rows);
+    } catch (const SqliteError&) {
+    }
+  }
+
   std::unique_ptr<sqlite3, decltype(&sqlite3_close)> handle_{nullptr, sqlite3_close};
 };
 
 SqliteStorage::SqliteStorage(fs::path file, Log warn)
-    : file_(std::move(file)), warn_(std::move(warn)) {}
+    : file_(WhereSqliteKeeps(file)), folder_(file.parent_path()), warn_(std::move(warn)) {}
 
 SqliteStorage::~SqliteStorage() = default;
 
@@ -329,7 +379,7 @@ std::optional<PreferenceMap> SqliteStorage::MoveAside(const std::string& reason)
     }
     moved.push_back(suffix);
   }
-  PreferenceMap values = Database::Recover(aside);
+  PreferenceMap values = Database::Recover(aside, folder_);
   const std::string count =
       std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
   warn_(file_.string() + " cannot be read (" + reason + "); it is kept as " + aside.string() +

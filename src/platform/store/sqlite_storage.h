@@ -29,7 +29,8 @@ class SqliteStorage final : public PreferenceStorage {
   std::nullopt_t LeaveAlone(const std::string& reason);
   void WarnUnwritable(const std::string& reason);
 
-  std::filesystem::path file_;
+  std::filesystem::path file_;    // Past any link, where SQLite keeps it and the files beside it.
+  std::filesystem::path folder_;  // Where it was asked for, which this game alone writes in.
   Log warn_;
   std::unique_ptr<Database> database_;  // Null after a failure, until the next attempt.
   // What a damaged store still gave, until it is saved in the fresh one.

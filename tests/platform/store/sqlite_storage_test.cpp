@@ -25,10 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
+using ::testing::StartsWith;
 
 using Strings = std::vector<std::string>;
 
@@ -300,22 +303,86 @@ TEST_F(SqliteStore, WhatADamagedStoreStillGaveIsSavedWithTheNextChangeIfItCannot
   EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values"), HasSubstr("cannot be written")));
 }
 
-// The values lie in the order of their keys, many to a page.
-TEST_F(SqliteStore, ADamagedStoreGivesTheValuesThatComeBeforeTheFirstItCannotRead) {
+// The values lie in the order of their keys, many to a page, and the coins come last. A walk
+// through the table stops at a lost page; what lies between two of them is found by its key.
+TEST_F(SqliteStore, ADamagedStoreGivesEveryValueThatLiesOnAPageThatCanStillBeRead) {
   PreferenceMap many;
   for (int key = 100; key < 400; ++key) {
     many["key " + std::to_string(key)] = "value " + std::to_string(key) + std::string(100, '.');
   }
-  Store(many);
-  const std::size_t lost_page = Bytes(file_).find("value 250") / kPageSize * kPageSize;
-  Write(file_, Bytes(file_).replace(lost_page, kPageSize, kPageSize, '\0'));
+  for (const std::vector<int>& lost_with : {std::vector{250}, std::vector{150, 350}}) {
+    fs::remove_all(file_.parent_path());
+    Store(many);
+    Store({{"coins", 5000}});
+    std::string bytes = Bytes(file_);
+    PreferenceMap remaining = many;
+    for (const int key : lost_with) {
+      const std::size_t page = bytes.find("value " + std::to_string(key)) / kPageSize * kPageSize;
+      std::erase_if(remaining, [&](const auto& entry) {
+        return bytes.find(std::get<std::string>(entry.second)) / kPageSize * kPageSize == page;
+      });
+      bytes.replace(page, kPageSize, kPageSize, '\0');
+    }
+    Write(file_, bytes);
+    remaining["coins"] = 5000;
+    ASSERT_LT(remaining.size(), many.size());
 
-  const PreferenceMap remaining = Open()->Load().value();
-  EXPECT_GT(remaining.size(), 100U);
-  EXPECT_FALSE(remaining.contains("key 250"));
-  EXPECT_THAT(many, IsSupersetOf(remaining));
-  EXPECT_EQ(Open()->Load(), remaining);
-  EXPECT_THAT(warnings_, ElementsAre(HasSubstr(std::to_string(remaining.size()) + " values")));
+    EXPECT_EQ(Open()->Load(), remaining) << lost_with.size();
+    EXPECT_EQ(Open()->Load(), remaining);
+    EXPECT_THAT(std::exchange(warnings_, {}),
+                ElementsAre(HasSubstr("the " + std::to_string(remaining.size()) + " values")));
+  }
+}
+
+TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingInItsOwnFolderAndTheCopyIsAlwaysRemoved) {
+  const fs::path folder = file_.parent_path();
+  const fs::path scratch = home_.path() / "scratch";
+  fs::create_directory(scratch);
+  const auto damage = [&] {
+    Store(progress_);
+    Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
+  };
+  const auto names_in = [](const fs::path& path) {
+    Strings names;
+    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+  };
+  const std::string temporary = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "";
+
+  setenv("TMPDIR", (home_.path() / "gone").c_str(), 1);
+  damage();
+  EXPECT_EQ(Open()->Load(), progress_);
+  setenv("TMPDIR", scratch.c_str(), 1);
+  damage();
+  {
+    const FullDisk full;  // The copy fails once its folder is made.
+    EXPECT_EQ(Open()->Load(), PreferenceMap{});
+  }
+  EXPECT_THAT(names_in(folder), AllOf(Contains("preferences.db.unreadable-2"),
+                                      Each(StartsWith("preferences.db.unreadable-"))));
+  EXPECT_THAT(names_in(scratch), IsEmpty());
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values"), HasSubstr("starts fresh")));
+  temporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", temporary.c_str(), 1);
+}
+
+// Another program may have made it so.
+TEST_F(SqliteStore, AStoreInUtf16IsReadAndWrittenAsAnyOther) {
+  for (const char* encoding : {"UTF-16le", "UTF-16be"}) {
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    Visitor(file_).Run(std::string("PRAGMA encoding = '") + encoding +
+                       "'; CREATE TABLE preferences(key TEXT PRIMARY KEY, value);"
+                       "INSERT INTO preferences VALUES('coins', 500), ('game_intro', 'True'),"
+                       "('player_score', 77)");
+    EXPECT_EQ(Open()->Load(), progress_) << encoding;
+    Store({{"language", "Русский"}});
+    PreferenceMap changed = progress_;
+    changed["language"] = "Русский";
+    EXPECT_EQ(Open()->Load(), changed);
+    EXPECT_THAT(Visitor(file_).Run("PRAGMA encoding"), ElementsAre(encoding));
+  }
+  EXPECT_THAT(warnings_, IsEmpty());
 }
 
 // SQLite would roll the database back with the journal, as it does a copy of the two.
@@ -342,7 +409,8 @@ TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsSideFilesAndOverwritesNoEarl
       {journal, cut_to_one_byte, false}};
   Store({});
   Write(Beside(".unreadable-1-wal"), "earlier");
-  for (int number = 2; const auto& [leave, damage, values_remain] : cases) {
+  fs::create_symlink("nowhere", Beside(".unreadable-2"));
+  for (int number = 3; const auto& [leave, damage, values_remain] : cases) {
     const std::string aside = ".unreadable-" + std::to_string(number++);
     SCOPED_TRACE(aside);
     leave();
@@ -362,6 +430,27 @@ TEST_F(SqliteStore, ADamagedStoreIsMovedAsideWithItsSideFilesAndOverwritesNoEarl
                 ElementsAre(HasSubstr(values_remain ? "the 3 values" : "starts fresh")));
   }
   EXPECT_EQ(Bytes(Beside(".unreadable-1-wal")), "earlier");
+  EXPECT_EQ(fs::read_symlink(Beside(".unreadable-2")), "nowhere");
+}
+
+// SQLite keeps the side files beside the file that the link leads to.
+TEST_F(SqliteStore, ADamagedStoreReachedThroughALinkIsSetAsideWithTheFilesBesideItsFile) {
+  StoreWithLog();
+  Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3"));
+  const fs::path elsewhere = home_.path() / "elsewhere.db";
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    if (fs::exists(Beside(suffix))) fs::rename(Beside(suffix), elsewhere.string() + suffix);
+  }
+  fs::create_symlink(elsewhere, file_);
+  const std::string log = Bytes(elsewhere.string() + "-wal");
+
+  PreferenceMap remaining = progress_;
+  remaining["coins"] = 5000;
+  EXPECT_EQ(Open()->Load(), remaining);
+  EXPECT_EQ(Bytes(elsewhere.string() + ".unreadable-1-wal"), log);
+  EXPECT_EQ(fs::read_symlink(file_), elsewhere);
+  EXPECT_EQ(SqliteStorage(elsewhere, {}).Load(), remaining);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values")));
 }
 
 TEST_F(SqliteStore, AStoreThatWasNotLoadedIsNeverWritten) {
@@ -414,6 +503,14 @@ TEST_F(SqliteStore, WhatAnotherProgramHasNotCommittedIsNeverTakenForTheStore) {
 
 // A pipe would keep the game waiting at launch for a writer that never comes.
 TEST_F(SqliteStore, AnythingButAFileInAStoresPlaceIsLeftAlone) {
+  const auto launch = [this] {
+    alarm(30);
+    PlayThrough(nullptr);
+    for (const std::string& line : warnings_) std::cerr << line << '\n';
+    _exit(EXIT_SUCCESS);
+  };
+  const std::string left_alone =
+      "^[^\n]* is not a regular file\\); it is left as it is, and this run saves nothing to it\n$";
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
     for (const bool pipe : {true, false}) {
       SCOPED_TRACE(std::string(suffix) + (pipe ? " pipe" : " folder"));
@@ -427,15 +524,7 @@ TEST_F(SqliteStore, AnythingButAFileInAStoresPlaceIsLeftAlone) {
         fs::create_directory(Beside(suffix));
       }
 
-      const auto launch = [this] {
-        alarm(30);
-        PlayThrough(nullptr);
-        for (const std::string& line : warnings_) std::cerr << line << '\n';
-        _exit(EXIT_SUCCESS);
-      };
-      EXPECT_EXIT(launch(), testing::ExitedWithCode(EXIT_SUCCESS),
-                  "^[^\n]* is not a regular file\\); it is left as it is, and this run saves "
-                  "nothing to it\n$");
+      EXPECT_EXIT(launch(), testing::ExitedWithCode(EXIT_SUCCESS), left_alone);
       EXPECT_EQ(fs::status(Beside(suffix)).type(),
                 pipe ? fs::file_type::fifo : fs::file_type::directory);
       if (*suffix != '\0') {
@@ -454,6 +543,9 @@ TEST_F(SqliteStore, AnythingButAFileInAStoresPlaceIsLeftAlone) {
   PlayThrough(nullptr);
   EXPECT_EQ(SqliteStorage(elsewhere, {}).Load().value()["coins"], PreferenceValue(85));
   EXPECT_THAT(warnings_, IsEmpty());
+  // Its side files are beside the file that it leads to.
+  ASSERT_EQ(mkfifo((elsewhere.string() + "-journal").c_str(), S_IRWXU), 0);
+  EXPECT_EXIT(launch(), testing::ExitedWithCode(EXIT_SUCCESS), left_alone);
 }
 
 TEST_F(SqliteStore, AFolderThatIsOutOfReachAtLaunchGivesNoStorageButAReadOnlyOneDoes) {
