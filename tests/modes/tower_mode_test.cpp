@@ -55,6 +55,20 @@ void WinTheTopFloor(GameDriver& game) {
   for (std::size_t kind = 0; kind < 4; ++kind) ClearCrystals(game, 4, kind, 7);
 }
 
+// Floor 1, lost with its last crystal at (4, 4) and room for single tiles only.
+void LoseWithOneCrystalLeft(GameDriver& game) {
+  game.Start(Mode::Tower, 1);
+  ClearCrystals(game, 0, 0, 2);
+  Crowd(game, {8, 8});
+  DropTile(game, {8, 8}, kSquare);
+}
+
+void KeepPlayingAfterAVideo(GameDriver& game) {
+  game.Settle();
+  game.Tap("tower lose panel/advert");
+  game.Tap("video/close");
+}
+
 TEST(TowerMode, PlaysTheFirstFloorNotDoneWhateverLiesAboveIt) {
   DriverOptions options = WithFloorsDone(11);
   options.stored[FloorKey(14)] = "True";
@@ -174,16 +188,12 @@ TEST(TowerMode, ABoosterThatBreaksTheLastCrystalWins) {
 
 TEST(TowerMode, ALostFloorGoesOnAfterAVideoWithItsBoardAndCountsAndCanStillBeWon) {
   GameDriver game;
-  game.Start(Mode::Tower, 1);
-  ClearCrystals(game, 0, 0, 2);
-  Crowd(game, {8, 8});
-  DropTile(game, {8, 8}, kSquare);
+  LoseWithOneCrystalLeft(game);
   game.Settle();
   const Strings lost_board = game.BoardDrawing();
   const int coins = game.hub().coins;
 
-  game.Tap("tower lose panel/advert");
-  game.Tap("video/close");
+  KeepPlayingAfterAVideo(game);
   game.Advance(150ms);
   EXPECT_FALSE(game.Shows("tower lose panel"));
   EXPECT_EQ(game.BoardDrawing(), lost_board);
@@ -199,13 +209,8 @@ TEST(TowerMode, ALostFloorGoesOnAfterAVideoWithItsBoardAndCountsAndCanStillBeWon
 
 TEST(TowerMode, AFloorWonBeforeTheFreePieceIsOfferedGetsNoPiece) {
   GameDriver game;
-  game.Start(Mode::Tower, 1);
-  ClearCrystals(game, 0, 0, 2);
-  Crowd(game, {8, 8});
-  DropTile(game, {8, 8}, kSquare);
-  game.Settle();
-  game.Tap("tower lose panel/advert");
-  game.Tap("video/close");
+  LoseWithOneCrystalLeft(game);
+  KeepPlayingAfterAVideo(game);
   game.Advance(60ms);
 
   ASSERT_TRUE(DropTile(game, {4, 5}));  // The last gap of the last crystal's row.
@@ -221,14 +226,9 @@ TEST(TowerMode, NoFloorIsLostWhileAPieceIsOutPaidOrFreeAndWhatItsStrikeLeavesIsJ
     for (const GridPosition target : {kLastCrystal, GridPosition{8, 8}}) {
       SCOPED_TRACE(testing::Message() << "free " << free << ", target " << target.row);
       GameDriver game;
-      game.Start(Mode::Tower, 1);
-      ClearCrystals(game, 0, 0, 2);
-      Crowd(game, {8, 8});
-      DropTile(game, {8, 8}, kSquare);
+      LoseWithOneCrystalLeft(game);
       if (free) {
-        game.Settle();
-        game.Tap("tower lose panel/advert");
-        game.Tap("video/close");
+        KeepPlayingAfterAVideo(game);
         game.Advance(50ms);
         game.Deal({kSquare});  // Fresh shapes, none of which fits.
       } else {
