@@ -4,6 +4,7 @@
 #include <semaphore.h>
 
 #include <csignal>
+#include <system_error>
 
 namespace tilegrove::sdl {
 namespace {
@@ -22,15 +23,23 @@ void SendQuitWhenSignalled() {
 
 QuitSignals::QuitSignals() {
   sem_init(&signalled, 0, 0);
+  void (*handler)(int) = OnSignal;
+  try {
+    messenger_ = std::thread(SendQuitWhenSignalled);
+  } catch (const std::system_error&) {
+    // As at the process limit. With nobody to send the quit, a signal ends the game at once, and
+    // SDL's own handlers, which would only queue one for a loop that may be asleep, are let go.
+    handler = SIG_DFL;
+  }
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
     // One that the game was started to ignore, as by nohup, stays ignored.
-    if (std::signal(number, OnSignal) == SIG_IGN) std::signal(number, SIG_IGN);
+    if (std::signal(number, handler) == SIG_IGN) std::signal(number, SIG_IGN);
   }
-  messenger_ = std::thread(SendQuitWhenSignalled);
 }
 
 // The handlers stay, or a second signal could cut the last save short.
 QuitSignals::~QuitSignals() {
+  if (!messenger_.joinable()) return;
   sem_post(&signalled);
   messenger_.join();
 }

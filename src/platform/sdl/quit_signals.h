@@ -1,5 +1,6 @@
 // While this lives, an interrupt, a request to terminate and a closed terminal each count as
-// closing the window, so that the game settles what it owes. Make one, after the window.
+// closing the window, so that the game settles what it owes; where no thread can be started, they
+// end the game at once. Make one, after the window.
 #pragma once
 
 #include <thread>

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -126,6 +128,20 @@ TEST_F(WindowLoop, ASignalBecomesAnEventThoughNobodyLooksForIt) {
     EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)) << number;
     std::signal(number, SIG_DFL);
   }
+}
+
+// As at the process limit, where SDL's own handlers would only queue a quit for a loop asleep.
+TEST_F(WindowLoop, WithNoThreadToSendTheQuitASignalEndsTheGame) {
+  const auto signal_without_threads = [] {
+    constexpr uid_t kNobody = 65534;  // The limit binds every account but root's.
+    if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(2);
+    const sdl::QuitSignals signals;
+    std::raise(SIGTERM);
+    _exit(EXIT_SUCCESS);
+  };
+  EXPECT_EXIT(signal_without_threads(), testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace
