@@ -173,13 +173,15 @@ bool GameDriver::CanTap(std::string_view path) const {
 }
 
 bool GameDriver::ShowsText(std::string_view text) const {
-  return std::ranges::count(Texts(), text) > 0;
+  return std::ranges::count(Texts(), Unglued(std::string(text))) > 0;
 }
 
 std::vector<std::string> GameDriver::Texts() const {
   std::vector<std::string> texts;
   for (const DisplayItem& item : runtime_->Display()) {
-    if (const auto* drawn = std::get_if<DrawnText>(&item.content)) texts.push_back(drawn->text);
+    if (const auto* drawn = std::get_if<DrawnText>(&item.content)) {
+      texts.push_back(Unglued(drawn->text));
+    }
   }
   return texts;
 }

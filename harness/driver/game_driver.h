@@ -78,6 +78,7 @@ class GameDriver {
   // What the player sees.
   bool Shows(std::string_view path) const;
   bool CanTap(std::string_view path) const;
+  // As a player reads them: a no-break space is a space.
   bool ShowsText(std::string_view text) const;
   std::vector<std::string> Texts() const;
   // Top row first: `.` a free cell, `#` an occupied one, `x` a closed one.

@@ -1,9 +1,12 @@
 #include "meta/translation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <sstream>
 
 #include "core/mode.h"
+#include "platform/scene/widgets.h"
 
 namespace tilegrove {
 namespace {
@@ -63,11 +66,58 @@ TutorialPage ReadTutorialPage(const TextNode& node) {
   return {node.Child(0).Text(), node.Child(1).Text()};
 }
 
+// Cyrillic letters take two bytes, the first of them from 0xD0 to 0xD3.
+std::size_t LetterBytes(unsigned char byte) {
+  if (std::isalpha(byte) != 0) return 1;
+  return byte >= 0xD0 && byte <= 0xD3 ? 2 : 0;
+}
+
+bool IsLetterOrDigit(unsigned char byte) {
+  return std::isdigit(byte) != 0 || LetterBytes(byte) > 0;
+}
+
+bool EndsInLetterOrDigit(std::string_view word) {
+  const auto last = static_cast<unsigned char>(word.back());
+  return std::isalnum(last) != 0 ||
+         (word.size() > 1 && LetterBytes(static_cast<unsigned char>(word.end()[-2])) == 2);
+}
+
+// Opening marks, as in «в or “A, are no letters.
+bool Binds(const Binding& binding, std::string_view word) {
+  word.remove_prefix(
+      static_cast<std::size_t>(std::ranges::find_if(word, IsLetterOrDigit) - word.begin()));
+  if (word.empty() || !EndsInLetterOrDigit(word)) return false;
+  std::size_t letters = 0;
+  std::size_t end = 0;
+  while (end < word.size() && LetterBytes(static_cast<unsigned char>(word[end])) > 0) {
+    end += LetterBytes(static_cast<unsigned char>(word[end]));
+    ++letters;
+  }
+  if (end == word.size()) {
+    return letters <= binding.letters ||
+           std::ranges::find(binding.words, word) != binding.words.end();
+  }
+  return binding.numbers && std::isdigit(static_cast<unsigned char>(word.front())) != 0;
+}
+
+Binding ReadBinding(const TextNode& node) {
+  const int letters = node.IntAttribute("letters");
+  if (letters < 0) node.Fail("has a negative count of letters");
+  Binding binding{.letters = static_cast<std::size_t>(letters)};
+  std::istringstream words(node.Attribute("words"));
+  for (std::string word; words >> word;) binding.words.push_back(word);
+  const std::string numbers = node.Attribute("numbers");
+  if (numbers != "yes" && numbers != "no") node.Fail("needs \"yes\" or \"no\" in \"numbers\"");
+  binding.numbers = numbers == "yes";
+  return binding;
+}
+
 }  // namespace
 
 Translation::Translation(const std::filesystem::path& directory)
     : language_file(directory / "language.xml") {
   const TextNode root = language_file.Root(kLanguageRoot);
+  binding = ReadBinding(root.Child("keep_with_next"));
   mode_names = ReadFirst(kModeCount, root.Child("modes"), &TextNode::Text);
   hints = ReadFirst(kHints, root.Child("hints"), &TextNode::Text);
   achievement_pages = ReadFirst(kAchievementPages, root.Child("achievement"), &TextNode::Text);
@@ -77,10 +127,41 @@ Translation::Translation(const std::filesystem::path& directory)
   DialogsBegin = ReadDialogs(TextAsset(directory / "dialogs_begin.xml"));
   DialogsEnd = ReadDialogs(TextAsset(directory / "dialogs_end.xml"));
   Tutorials = ReadFirst(kModeCount, TextAsset(directory / "tutorial.xml").Root(), ReadTutorialPage);
+  const auto glue = [this](std::string& text) { text = binding.Glued(text); };
+  std::ranges::for_each(mode_names, glue);
+  std::ranges::for_each(hints, glue);
+  std::ranges::for_each(achievement_pages, glue);
+  for (GameEvent& event : events) {
+    glue(event.eventName);
+    for (Task& task : event.tasks) glue(task.taskDescription);
+  }
+  glue(GameIntro);
+  for (Pages& pages : StoryIntro) std::ranges::for_each(pages, glue);
+  for (auto* dialogs : {&DialogsBegin, &DialogsEnd}) {
+    for (Phrases& phrases : *dialogs) {
+      for (Phrase& phrase : phrases) glue(phrase.text);
+    }
+  }
+  for (TutorialPage& page : Tutorials) {
+    glue(page.title);
+    glue(page.description);
+  }
+}
+
+std::string Binding::Glued(const std::string& text) const {
+  std::string glued;
+  std::size_t start = 0;
+  for (std::size_t space = 0; (space = text.find(' ', start)) != std::string::npos;
+       start = space + 1) {
+    const std::string_view word(text.data() + start, space - start);
+    glued.append(word).append(Binds(*this, word.substr(word.rfind('\n') + 1)) ? kNoBreakSpace
+                                                                              : " ");
+  }
+  return glued.append(text, start);
 }
 
 std::string Translation::Text(TextId id) const {
-  return language_file.Root(kLanguageRoot).Child(id.element).Child(id.child).Text();
+  return binding.Glued(language_file.Root(kLanguageRoot).Child(id.element).Child(id.child).Text());
 }
 
 }  // namespace tilegrove

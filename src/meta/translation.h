@@ -53,6 +53,17 @@ struct TutorialPage {
   std::string description;
 };
 
+// The words that a line of the language may not end in. Each is set with a no-break space after it,
+// so that it goes to the next line with the word that follows, as a typesetter would have it.
+struct Binding {
+  std::size_t letters = 0;         // Any word of at most this many letters.
+  std::vector<std::string> words;  // As they are written, capitals too.
+  bool numbers = false;            // Such as "10" or "5-й".
+
+  // Not after a word that ends in a mark, such as "я.", which closes a phrase.
+  std::string Glued(const std::string& text) const;
+};
+
 struct Translation {
   // Throws `AssetError`.
   explicit Translation(const std::filesystem::path& directory);
@@ -60,6 +71,7 @@ struct Translation {
   std::string Text(TextId id) const;
 
   TextAsset language_file;
+  Binding binding;
   std::vector<std::string> mode_names;
   std::vector<std::string> hints;
   std::vector<std::string> achievement_pages;

@@ -77,6 +77,28 @@ TEST(Language, TextsWrittenOnTheWayFollowTheSwitchEvenOnScreensSeenBefore) {
   EXPECT_THAT(Hints(game), ElementsAre(Russian().hints[0]));
 }
 
+TEST(Language, EachKeepsTheWordsItsFileNamesWithTheNextAndShowsThemSpaced) {
+  struct Case {
+    const Translation& language;
+    std::string text;
+    std::string glued;
+  };
+  for (const auto& [language, text, glued] : {
+           Case{Russian(), "Конец.\nИ у лучших", "Конец.\nИ\u00A0у\u00A0лучших"},
+           Case{Russian(), "Для победы — под кувшинками", "Для\u00A0победы — под\u00A0кувшинками"},
+           Case{Russian(), "«на 5-й этаж» и 3×3, где", "«на\u00A05-й\u00A0этаж» и\u00A03×3, где"},
+           Case{Russian(), "хватит, я. Иду", "хватит, я. Иду"},
+           Case{English(), "Reach floor 10 of a tower", "Reach floor 10 of a\u00A0tower"},
+       }) {
+    EXPECT_EQ(language.binding.Glued(text), glued) << text;
+  }
+  GameDriver game({.system_language = "Russian"});
+  game.Start(Mode::Maggot);
+  LoseGame(game);
+  game.Advance(1s);
+  EXPECT_TRUE(game.ShowsText("И у лучших мастеров не всё выходит сразу."));
+}
+
 TEST(Language, TheFirstStartTakesRussianOnlyFromARussianSystem) {
   for (const auto& [system, texts] :
        {std::pair{"Russian", &Russian()}, {"English", &English()}, {"German", &English()}}) {

@@ -173,12 +173,14 @@ TEST_P(Layout, HiddenLabelsFitTooAndSevenDigitFiguresStayLegible) {
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Layout, testing::Values("English", "Russian"),
                          [](const auto& language) { return language.param; });
 
-// A line for each element, with all that must not change in translation.
+// A line for each element, with all that must not change in translation. Each language keeps its
+// own words with the next.
 std::string Outline(const pugi::xml_node& node) {
   std::string outline = node.type() == pugi::node_pcdata ? "text" : node.name();
+  const bool is_own = outline == "keep_with_next";
   for (const pugi::xml_attribute& attribute : node.attributes()) {
     const std::string name = attribute.name();
-    outline += " " + name + "=" + (name.ends_with("name") ? "" : attribute.value());
+    outline += " " + name + "=" + (is_own || name.ends_with("name") ? "" : attribute.value());
   }
   outline += "\n";
   for (const pugi::xml_node& child : node.children()) outline += Outline(child);

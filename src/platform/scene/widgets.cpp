@@ -8,6 +8,13 @@ constexpr float kFadedIconOpacity = 0.5F;
 
 }  // namespace
 
+std::string Unglued(std::string text) {
+  for (std::size_t at = 0; (at = text.find(kNoBreakSpace, at)) != std::string::npos;) {
+    text.replace(at, kNoBreakSpace.size(), " ");
+  }
+  return text;
+}
+
 Button::Button(SceneObject& object, Sprite& face, Faces faces)
     : PressArea(object, face.size), face_(face), faces_(faces) {
   Show(/*pressed=*/false);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/assets/assets.h"
 #include "platform/scene/input.h"
@@ -54,6 +55,12 @@ struct TextStyle {
 
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
+
+// In a label's text, keeps the words on either side on one line, where the box leaves room for
+// both.
+inline constexpr std::string_view kNoBreakSpace = "\u00A0";
+// As the text reads, with plain spaces.
+std::string Unglued(std::string text);
 
 // Text, centred vertically in the box that `size` gives.
 class Label final : public Widget {

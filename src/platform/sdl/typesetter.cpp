@@ -1,7 +1,6 @@
 #include "platform/sdl/typesetter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 namespace tilegrove::sdl {
@@ -17,21 +16,6 @@ TTF_Font* OpenFont(const std::string& bytes, int pixel_size) {
   TTF_Font* font = TTF_OpenFontRW(StreamOver(bytes).release(), /*freesrc=*/1, pixel_size);
   if (font != nullptr) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   return font;
-}
-
-// Cyrillic letters take two bytes, the first of them from 0xD0 to 0xD3.
-std::ptrdiff_t LetterBytes(unsigned char byte) {
-  if (std::isalpha(byte) != 0) return 1;
-  return byte >= 0xD0 && byte <= 0xD3 ? 2 : 0;
-}
-
-// Such as "a", «в» or “A: a letter after any opening marks. One with a mark after it closes a
-// phrase, so a line may end on it.
-bool IsOneLetterWord(std::string_view word) {
-  const auto* const first = std::ranges::find_if(
-      word, [](unsigned char byte) { return std::isdigit(byte) != 0 || LetterBytes(byte) > 0; });
-  return first != word.end() &&
-         word.end() - first == LetterBytes(static_cast<unsigned char>(*first));
 }
 
 std::string Joined(const std::vector<std::string>& pieces) {
@@ -65,8 +49,8 @@ Typesetter::~Typesetter() {
 TextLayout Typesetter::Layout(const std::string& text, const TextStyle& style, float box_width) {
   TextLayout layout{.font_size = style.font_size};
   if (style.fit == TextStyle::Fit::Shrink) {
-    layout.lines = {text};
-    const float width = Width(text, style.font_size);
+    layout.lines = {Unglued(text)};  // So that no font needs the glyph of a no-break space.
+    const float width = Width(layout.lines.front(), style.font_size);
     if (width > box_width) layout.font_size = std::floor(style.font_size * box_width / width);
   } else {
     std::istringstream paragraphs(text);
@@ -103,26 +87,8 @@ float Typesetter::Width(const std::string& line, float font_size) {
 }
 
 void Typesetter::Wrap(const std::string& paragraph, float box_width, TextLayout& layout) {
-  // A one-letter word goes with the next, unless the two are too wide for any line.
-  std::vector<std::string> pieces;
-  std::istringstream words(paragraph);
-  bool bound = false;
-  for (std::string word; std::getline(words, word, ' ');) {
-    if (bound && Width(pieces.back() + " " + word, layout.font_size) <= box_width) {
-      pieces.back() += " " + word;
-    } else {
-      pieces.push_back(word);
-    }
-    bound = IsOneLetterWord(word);
-  }
-  std::vector<std::vector<std::string>> lines(1);
-  for (std::string& piece : pieces) {
-    std::string longer = Joined(lines.back());
-    if (!longer.empty() && Width(longer.append(" ").append(piece), layout.font_size) > box_width) {
-      lines.emplace_back();
-    }
-    lines.back().push_back(std::move(piece));
-  }
+  const std::vector<std::string> pieces = Pieces(paragraph, box_width, layout.font_size);
+  std::vector<std::vector<std::string>> lines = Fill(pieces, box_width, layout.font_size);
   // A lone piece on the last line takes one from the line before, if that keeps two.
   if (lines.size() > 1 && lines.back().size() == 1 && lines.end()[-2].size() > 2) {
     std::vector<std::string>& before = lines.end()[-2];
@@ -132,6 +98,39 @@ void Typesetter::Wrap(const std::string& paragraph, float box_width, TextLayout&
     }
   }
   for (const auto& line : lines) layout.lines.push_back(Joined(line));
+}
+
+std::vector<std::string> Typesetter::Pieces(const std::string& paragraph, float box_width,
+                                            float font_size) {
+  // Words that a no-break space joins go together, unless they are too wide for any line.
+  std::vector<std::string> pieces;
+  std::istringstream groups(paragraph);
+  for (std::string group; std::getline(groups, group, ' ');) {
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + kNoBreakSpace.size()) {
+      end = group.find(kNoBreakSpace, start);
+      const std::string word = group.substr(start, end - start);
+      if (start > 0 && Width(pieces.back() + " " + word, font_size) <= box_width) {
+        pieces.back() += " " + word;
+      } else {
+        pieces.push_back(word);
+      }
+    }
+  }
+  return pieces;
+}
+
+std::vector<std::vector<std::string>> Typesetter::Fill(std::vector<std::string> pieces,
+                                                       float box_width, float font_size) {
+  std::vector<std::vector<std::string>> lines(1);
+  for (std::string& piece : pieces) {
+    std::string longer = Joined(lines.back());
+    if (!longer.empty() && Width(longer.append(" ").append(piece), font_size) > box_width) {
+      lines.emplace_back();
+    }
+    lines.back().push_back(std::move(piece));
+  }
+  return lines;
 }
 
 }  // namespace tilegrove::sdl

@@ -1,6 +1,6 @@
 // Breaks text into lines and renders them. Lines are broken in logical pixels, so they are the same
-// in a window of any size. No line ends on a one-letter word, nor a paragraph on a lone word, where
-// the box leaves room to avoid it. Needs no display.
+// in a window of any size. Words joined by a no-break space stay on one line, nor does a paragraph
+// end on a lone word, where the box leaves room for it. Needs no display.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -37,6 +37,11 @@ class Typesetter {
   TTF_Font* Font(int pixel_size);
   float Width(const std::string& line, float font_size);
   void Wrap(const std::string& paragraph, float box_width, TextLayout& layout);
+  // Each a word, or words that go to a line together.
+  std::vector<std::string> Pieces(const std::string& paragraph, float box_width, float font_size);
+  // As many pieces on each line as it has room for.
+  std::vector<std::vector<std::string>> Fill(std::vector<std::string> pieces, float box_width,
+                                             float font_size);
 
   std::string font_bytes_;
   std::unique_ptr<TTF_Font, Deleter<TTF_CloseFont>> measuring_font_;
