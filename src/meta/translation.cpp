@@ -107,7 +107,7 @@ Binding ReadBinding(const TextNode& node) {
   std::istringstream words(node.Attribute("words"));
   for (std::string word; words >> word;) binding.words.push_back(word);
   const std::string numbers = node.Attribute("numbers");
-  if (numbers != "yes" && numbers != "no") node.Fail("needs \"yes\" or \"no\" in \"numbers\"");
+  if (numbers != "yes" && numbers != "no") node.Fail(R"(needs "yes" or "no" in "numbers")");
   binding.numbers = numbers == "yes";
   return binding;
 }

@@ -1,6 +1,7 @@
 #include "platform/sdl/typesetter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace tilegrove::sdl {
@@ -16,6 +17,18 @@ TTF_Font* OpenFont(const std::string& bytes, int pixel_size) {
   TTF_Font* font = TTF_OpenFontRW(StreamOver(bytes).release(), /*freesrc=*/1, pixel_size);
   if (font != nullptr) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   return font;
+}
+
+std::span<const std::vector<std::string>> AllButLast(
+    const std::vector<std::vector<std::string>>& lines) {
+  return {lines.begin(), lines.end() - 1};
+}
+
+std::size_t Words(const std::vector<std::string>& line) {
+  std::size_t words = 0;
+  for (const std::string& piece : line)
+    words += static_cast<std::size_t>(std::ranges::count(piece, ' ')) + 1;
+  return words;
 }
 
 std::string Joined(const std::vector<std::string>& pieces) {
@@ -88,7 +101,8 @@ float Typesetter::Width(const std::string& line, float font_size) {
 
 void Typesetter::Wrap(const std::string& paragraph, float box_width, TextLayout& layout) {
   const std::vector<std::string> pieces = Pieces(paragraph, box_width, layout.font_size);
-  std::vector<std::vector<std::string>> lines = Fill(pieces, box_width, layout.font_size);
+  std::vector<std::vector<std::string>> lines =
+      Fill(pieces, box_width, box_width, layout.font_size);
   // A lone piece on the last line takes one from the line before, if that keeps two.
   if (lines.size() > 1 && lines.back().size() == 1 && lines.end()[-2].size() > 2) {
     std::vector<std::string>& before = lines.end()[-2];
@@ -96,6 +110,17 @@ void Typesetter::Wrap(const std::string& paragraph, float box_width, TextLayout&
       lines.back().insert(lines.back().begin(), std::move(before.back()));
       before.pop_back();
     }
+  }
+  // A paragraph of three lines or more, or of two whose first holds three words, does not end on a
+  // lone word either: it is broken again, narrower but for its last line, on no more lines.
+  const bool may_end_alone = lines.size() < 2 || (lines.size() == 2 && Words(lines[0]) < 3);
+  for (auto narrower = lines; !may_end_alone && Words(lines.back()) == 1;) {
+    const float width = std::nextafter(Widest(AllButLast(narrower), layout.font_size), 0.F);
+    narrower = Fill(pieces, width, box_width, layout.font_size);
+    if (narrower.size() > lines.size() || Widest(AllButLast(narrower), layout.font_size) > width) {
+      break;
+    }
+    if (Words(narrower.back()) > 1) lines = narrower;
   }
   for (const auto& line : lines) layout.lines.push_back(Joined(line));
 }
@@ -120,17 +145,28 @@ std::vector<std::string> Typesetter::Pieces(const std::string& paragraph, float 
   return pieces;
 }
 
-std::vector<std::vector<std::string>> Typesetter::Fill(std::vector<std::string> pieces,
-                                                       float box_width, float font_size) {
+std::vector<std::vector<std::string>> Typesetter::Fill(std::vector<std::string> pieces, float width,
+                                                       float last_width, float font_size) {
   std::vector<std::vector<std::string>> lines(1);
   for (std::string& piece : pieces) {
     std::string longer = Joined(lines.back());
-    if (!longer.empty() && Width(longer.append(" ").append(piece), font_size) > box_width) {
+    if (!longer.empty() && Width(longer.append(" ").append(piece), font_size) > width) {
       lines.emplace_back();
     }
     lines.back().push_back(std::move(piece));
   }
+  if (lines.size() > 1 &&
+      Width(Joined(lines.end()[-2]) + " " + Joined(lines.back()), font_size) <= last_width) {
+    lines.end()[-2].insert(lines.end()[-2].end(), lines.back().begin(), lines.back().end());
+    lines.pop_back();
+  }
   return lines;
+}
+
+float Typesetter::Widest(std::span<const std::vector<std::string>> lines, float font_size) {
+  float widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, Width(Joined(line), font_size));
+  return widest;
 }
 
 }  // namespace tilegrove::sdl

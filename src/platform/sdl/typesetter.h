@@ -1,12 +1,14 @@
 // Breaks text into lines and renders them. Lines are broken in logical pixels, so they are the same
-// in a window of any size. Words joined by a no-break space stay on one line, nor does a paragraph
-// end on a lone word, where the box leaves room for it. Needs no display.
+// in a window of any size. Words joined by a no-break space stay on one line, and a paragraph of
+// three lines or more, or of two whose first holds three words, does not end on a lone word, where
+// the box leaves room for it. Needs no display.
 #pragma once
 
 #include <SDL_ttf.h>
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,11 @@ class Typesetter {
   void Wrap(const std::string& paragraph, float box_width, TextLayout& layout);
   // Each a word, or words that go to a line together.
   std::vector<std::string> Pieces(const std::string& paragraph, float box_width, float font_size);
-  // As many pieces on each line as it has room for.
-  std::vector<std::vector<std::string>> Fill(std::vector<std::string> pieces, float box_width,
-                                             float font_size);
+  // As many pieces on each line as `width` has room for, but on the last, which may take
+  // `last_width`.
+  std::vector<std::vector<std::string>> Fill(std::vector<std::string> pieces, float width,
+                                             float last_width, float font_size);
+  float Widest(std::span<const std::vector<std::string>> lines, float font_size);
 
   std::string font_bytes_;
   std::unique_ptr<TTF_Font, Deleter<TTF_CloseFont>> measuring_font_;

@@ -84,6 +84,20 @@ TEST_F(TypesetterTest, AnEnglishLineMayEndOnATwoLetterWordOrANumber) {
   });
 }
 
+TEST_F(TypesetterTest, ALongParagraphIsBrokenAgainRatherThanEndOnALoneWord) {
+  ExpectBreaks({
+      {"За видео дадим новые фигуры и бесплатный бустер.",
+       "и бесплатный бустер.",
+       {"За видео дадим", "новые фигуры", "и бесплатный бустер."}},
+      {"Узор загорится на три секунды и спрячется. Смотри внимательно!",
+       "Узор загорится на три секунды",
+       {"Узор загорится на три", "секунды и спрячется.", "Смотри внимательно!"}},
+      {"Рекордов пока нет. Доиграй «Классику» до конца и поставь первый!",
+       "Доиграй «Классику» до",
+       {"Рекордов пока нет.", "Доиграй «Классику»", "до конца", "и поставь первый!"}},
+  });
+}
+
 TEST_F(TypesetterTest, AParagraphEndsOnALoneWordOnlyIfTheLineBeforeCannotSpareOne) {
   ExpectBreaks({
       {"The game ends when no shape fits.",
