@@ -100,12 +100,25 @@ bool Binds(const Binding& binding, std::string_view word) {
   return binding.numbers && std::isdigit(static_cast<unsigned char>(word.front())) != 0;
 }
 
+// A mark after it, as in «же!», changes nothing.
+bool IsParticle(const Binding& binding, std::string_view word) {
+  while (!word.empty() && !EndsInLetterOrDigit(word)) word.remove_suffix(1);
+  return std::ranges::find(binding.particles, word) != binding.particles.end();
+}
+
+std::vector<std::string> ReadWords(const TextNode& node, const char* attribute) {
+  std::vector<std::string> words;
+  std::istringstream listed(node.Attribute(attribute));
+  for (std::string word; listed >> word;) words.push_back(word);
+  return words;
+}
+
 Binding ReadBinding(const TextNode& node) {
   const int letters = node.IntAttribute("letters");
   if (letters < 0) node.Fail("has a negative count of letters");
-  Binding binding{.letters = static_cast<std::size_t>(letters)};
-  std::istringstream words(node.Attribute("words"));
-  for (std::string word; words >> word;) binding.words.push_back(word);
+  Binding binding{.letters = static_cast<std::size_t>(letters),
+                  .words = ReadWords(node, "words"),
+                  .particles = ReadWords(node, "particles")};
   const std::string numbers = node.Attribute("numbers");
   if (numbers != "yes" && numbers != "no") node.Fail(R"(needs "yes" or "no" in "numbers")");
   binding.numbers = numbers == "yes";
@@ -154,8 +167,10 @@ std::string Binding::Glued(const std::string& text) const {
   for (std::size_t space = 0; (space = text.find(' ', start)) != std::string::npos;
        start = space + 1) {
     const std::string_view word(text.data() + start, space - start);
-    glued.append(word).append(Binds(*this, word.substr(word.rfind('\n') + 1)) ? kNoBreakSpace
-                                                                              : " ");
+    const std::size_t next_end = std::min(text.find_first_of(" \n", space + 1), text.size());
+    const std::string_view next(text.data() + space + 1, next_end - space - 1);
+    const bool glue = Binds(*this, word.substr(word.rfind('\n') + 1)) || IsParticle(*this, next);
+    glued.append(word).append(glue ? kNoBreakSpace : " ");
   }
   return glued.append(text, start);
 }

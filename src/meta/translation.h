@@ -59,6 +59,8 @@ struct Binding {
   std::size_t letters = 0;         // Any word of at most this many letters.
   std::vector<std::string> words;  // As they are written, capitals too.
   bool numbers = false;            // Such as "10" or "5-й".
+  // Such as «бы», which stay with the word before them instead.
+  std::vector<std::string> particles;
 
   // Not after a word that ends in a mark, such as "я.", which closes a phrase.
   std::string Glued(const std::string& text) const;

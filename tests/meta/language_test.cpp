@@ -88,6 +88,8 @@ TEST(Language, EachKeepsTheWordsItsFileNamesWithTheNextAndShowsThemSpaced) {
            Case{Russian(), "Для победы — под кувшинками", "Для\u00A0победы — под\u00A0кувшинками"},
            Case{Russian(), "«на 5-й этаж» и 3×3, где", "«на\u00A05-й\u00A0этаж» и\u00A03×3, где"},
            Case{Russian(), "хватит, я. Иду", "хватит, я. Иду"},
+           Case{Russian(), "лечь хотя бы на плитку. Надо же!",
+                "лечь хотя\u00A0бы\u00A0на\u00A0плитку. Надо\u00A0же!"},
            Case{English(), "Reach floor 10 of a tower", "Reach floor 10 of a\u00A0tower"},
        }) {
     EXPECT_EQ(language.binding.Glued(text), glued) << text;
