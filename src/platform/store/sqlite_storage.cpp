@@ -304,7 +304,7 @@ class SqliteStorage::Database {
   std::unique_ptr<sqlite3, decltype(&sqlite3_close)> handle_{nullptr, sqlite3_close};
 };
 
-SqliteStorage::SqliteStorage(fs::path file, Log warn)
+SqliteStorage::SqliteStorage(const fs::path& file, Log warn)
     : file_(WhereSqliteKeeps(file)), folder_(file.parent_path()), warn_(std::move(warn)) {}
 
 SqliteStorage::~SqliteStorage() = default;

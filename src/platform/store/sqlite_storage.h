@@ -13,7 +13,7 @@ namespace tilegrove {
 
 class SqliteStorage final : public PreferenceStorage {
  public:
-  SqliteStorage(std::filesystem::path file, Log warn);
+  SqliteStorage(const std::filesystem::path& file, Log warn);
   ~SqliteStorage() override;
 
   std::optional<PreferenceMap> Load() override;

@@ -348,7 +348,8 @@ TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingInItsOwnFolderAndTheCopyIsAlw
     std::ranges::sort(names);
     return names;
   };
-  const std::string temporary = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "";
+  const char* const usual = getenv("TMPDIR");
+  const std::string temporary = usual != nullptr ? usual : "";
 
   setenv("TMPDIR", (home_.path() / "gone").c_str(), 1);
   damage();
