@@ -3,13 +3,13 @@
 #include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
 #include "driver/game_driver.h"
+#include "driver/no_more_threads.h"
 #include "platform/sdl/snapshot.h"
 
 namespace tilegrove {
@@ -140,10 +140,7 @@ TEST(InParallel, GivesWhatAJobThrew) {
 // As at the process limit: an account that may start no thread at all.
 TEST(InParallel, DoesEveryJobOnThisThreadWhenNoOtherCanStart) {
   const auto run_without_threads = [] {
-    constexpr uid_t kNobody = 65534;  // The limit binds every account but root's.
-    if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
-    const rlimit none{0, 0};
-    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(2);
+    AllowNoMoreThreads();
     std::vector<int> done(16);
     bool meanwhile = false;
     const std::exception_ptr thrown = sdl::InParallel(

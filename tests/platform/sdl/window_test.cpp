@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "core/classic_game.h"
+#include "driver/no_more_threads.h"
 #include "platform/sdl/quit_signals.h"
 
 namespace tilegrove {
@@ -133,10 +133,7 @@ TEST_F(WindowLoop, ASignalBecomesAnEventThoughNobodyLooksForIt) {
 // As at the process limit, where SDL's own handlers would only queue a quit for a loop asleep.
 TEST_F(WindowLoop, WithNoThreadToSendTheQuitASignalEndsTheGame) {
   const auto signal_without_threads = [] {
-    constexpr uid_t kNobody = 65534;  // The limit binds every account but root's.
-    if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
-    const rlimit none{0, 0};
-    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(2);
+    AllowNoMoreThreads();
     const sdl::QuitSignals signals;
     std::raise(SIGTERM);
     _exit(EXIT_SUCCESS);
