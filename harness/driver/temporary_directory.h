@@ -1,34 +1,14 @@
-// A private directory that is removed, with all it holds, when this object ends.
+// A private directory in the system's temporary folder that is removed, with all it holds, when
+// this object ends.
 #pragma once
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include "platform/system/own_folder.h"
 
 namespace tilegrove {
 
-class TemporaryDirectory {
+class TemporaryDirectory : public OwnFolder {
  public:
-  TemporaryDirectory() {
-    std::string name = (std::filesystem::temp_directory_path() / "tilegrove-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) {
-      throw std::system_error(errno, std::generic_category(), name);
-    }
-    path_ = name;
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TemporaryDirectory() : OwnFolder(std::filesystem::temp_directory_path()) {}
 };
 
 }  // namespace tilegrove

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "platform/system/own_folder.h"
 
 namespace tilegrove {
 namespace {
@@ -79,28 +79,6 @@ std::string UriOf(const fs::path& file) {
   }
   return uri;
 }
-
-// A new folder inside another, gone with this object with all that it holds.
-class OwnFolder {
- public:
-  explicit OwnFolder(const fs::path& inside) {
-    std::string path = (inside / ".tilegrove-XXXXXX").string();
-    if (mkdtemp(path.data()) == nullptr)
-      throw fs::filesystem_error(path, {errno, std::generic_category()});
-    path_ = path;
-  }
-  OwnFolder(const OwnFolder&) = delete;
-  OwnFolder& operator=(const OwnFolder&) = delete;
-  ~OwnFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Copies of a store's files, in which SQLite may play back a journal or a log without touching the
 // originals. They are gone with this object, or as soon as one fails to copy.
