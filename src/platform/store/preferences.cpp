@@ -12,11 +12,9 @@ constexpr const char* kFalse = "False";
 
 Preferences::Preferences(Log debug_log, std::unique_ptr<PreferenceStorage> storage)
     : debug_log_(std::move(debug_log)), storage_(std::move(storage)) {
-  if (std::optional<PreferenceMap> loaded = storage_ ? storage_->Load() : std::nullopt) {
-    values_ = std::move(*loaded);
-  } else {
-    storage_.reset();
-  }
+  std::optional<PreferenceMap> loaded = storage_ ? storage_->Load() : std::nullopt;
+  if (loaded) values_ = std::move(*loaded);
+  if (!loaded || !storage_->SavesThisRun()) storage_.reset();
 }
 
 template <class T>

@@ -33,6 +33,8 @@ class PreferenceStorage {
   virtual std::optional<PreferenceMap> Load() = 0;
   // False if nothing was saved; the same changes, and any since, will be offered again.
   virtual bool Save(const PreferenceChanges& changes) = 0;
+  // False once a load has found that this run must write nothing, though it gave values.
+  virtual bool SavesThisRun() const { return true; }
 };
 
 class Preferences {
@@ -40,7 +42,8 @@ class Preferences {
   // How soon `Commit` should be called again while something is unsaved.
   static constexpr std::chrono::microseconds kRetryPeriod = std::chrono::seconds(2);
 
-  // Without storage, or if it cannot be loaded, the values last only as long as this object.
+  // Without storage, or if it cannot be loaded or written, the values last only as long as this
+  // object.
   explicit Preferences(Log debug_log, std::unique_ptr<PreferenceStorage> storage = nullptr);
 
   bool Has(const std::string& key) const { return values_.contains(key); }

@@ -17,6 +17,7 @@
 #include "driver/game_driver.h"
 #include "driver/temporary_directory.h"
 #include "platform/store/data_folder.h"
+#include "platform/store/store_fixture.h"
 #include "platform/system/system.h"
 #include "shell/leaderboard_manager.h"
 
@@ -34,44 +35,6 @@ using ::testing::IsSupersetOf;
 using ::testing::StartsWith;
 
 using Strings = std::vector<std::string>;
-
-constexpr std::size_t kPageSize = 4096;
-constexpr std::size_t kWriteVersionAt = 18;
-constexpr std::size_t kFirstFreePageAt = 32;
-
-std::string Bytes(const fs::path& file) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(file, std::ios::binary).rdbuf();
-  return bytes.str();
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// Another program that has the store open.
-class Visitor {
- public:
-  explicit Visitor(const fs::path& file) {
-    sqlite3* opened = nullptr;
-    sqlite3_open(file.c_str(), &opened);
-    handle_.reset(opened);
-  }
-
-  // The first column of every row.
-  std::vector<std::string> Run(const std::string& sql) {
-    std::vector<std::string> rows;
-    const auto add_row = [](void* to, int /*count*/, char** columns, char** /*names*/) {
-      static_cast<std::vector<std::string>*>(to)->emplace_back(columns[0]);
-      return 0;
-    };
-    EXPECT_EQ(sqlite3_exec(handle_.get(), sql.c_str(), add_row, &rows, nullptr), SQLITE_OK) << sql;
-    return rows;
-  }
-
- private:
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> handle_{nullptr, sqlite3_close};
-};
 
 // While it lives, file permissions bind root like any other owner.
 class NoSpecialRights {
@@ -110,24 +73,6 @@ class Protection {
 std::shared_ptr<void> Without(fs::perms taken, std::vector<fs::path> paths) {
   return std::make_shared<Protection>(taken, std::move(paths));
 }
-
-// No file anywhere grows past the room that is left while it lives.
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t room = 0) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &usual_);
-    const rlimit limit{room, usual_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &usual_);
-    std::signal(SIGXFSZ, handler_);
-  }
-
- private:
-  sighandler_t handler_;
-  rlimit usual_{};
-};
 
 class SqliteStore : public ::testing::Test {
  protected:
@@ -288,19 +233,27 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGives
   for (const auto& [aside, bytes] : kept) EXPECT_TRUE(Bytes(aside) == bytes) << aside;
 }
 
-TEST_F(SqliteStore, WhatADamagedStoreStillGaveIsSavedWithTheNextChangeIfItCannotBeAtOnce) {
+// The fresh store cannot be made, so the damaged one must stay where the next launch looks.
+TEST_F(SqliteStore, ADamagedStoreWithNoRoomBesideItStaysForALaunchThatHasRoom) {
   Store(progress_);
   Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
-  const auto storage = Open();
+  const std::string damaged = Bytes(file_);
   {
-    const FullDisk full(fs::file_size(file_));  // Room to copy the store, but not for a new log.
-    EXPECT_EQ(storage->Load(), progress_);
+    const FullDisk full;
+    Preferences preferences({}, Open());
+    EXPECT_EQ(preferences.values(), progress_);
+    preferences.SetInt("coins", 1);
+    preferences.Commit();
+    EXPECT_TRUE(preferences.IsSaved());  // In memory only, as the line says.
   }
-  EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
-  PreferenceMap changed = progress_;
-  changed["coins"] = 1;
-  EXPECT_EQ(Open()->Load(), changed);
-  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values"), HasSubstr("cannot be written")));
+  EXPECT_TRUE(Bytes(file_) == damaged);
+  EXPECT_FALSE(fs::exists(Beside(".unreadable-1")));
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_THAT(warnings_,
+              ElementsAre(AllOf(HasSubstr("left as it is for the next launch"),
+                                HasSubstr("goes on from the 3 values"), HasSubstr("saves nothing")),
+                          HasSubstr("kept as " + Beside(".unreadable-1").string())));
 }
 
 // The values lie in the order of their keys, many to a page, and the coins come last. A walk
@@ -334,36 +287,46 @@ TEST_F(SqliteStore, ADamagedStoreGivesEveryValueThatLiesOnAPageThatCanStillBeRea
   }
 }
 
-TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingInItsOwnFolderAndTheCopyIsAlwaysRemoved) {
+// A journal must be played back, which SQLite does only in a copy that it may write.
+TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingWhereThereIsRoomAndTheCopyIsAlwaysRemoved) {
   const fs::path folder = file_.parent_path();
   const fs::path scratch = home_.path() / "scratch";
   fs::create_directory(scratch);
-  const auto damage = [&] {
-    Store(progress_);
-    Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
-  };
   const auto names_in = [](const fs::path& path) {
     Strings names;
     for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
     std::ranges::sort(names);
     return names;
   };
+  const auto damage = [&] {
+    fs::remove_all(folder);
+    StoreWithJournal();
+    Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3"));
+  };
+  PreferenceMap remaining = progress_;
+  remaining["coins"] = 5000;
   const char* const usual = getenv("TMPDIR");
   const std::string temporary = usual != nullptr ? usual : "";
 
   setenv("TMPDIR", (home_.path() / "gone").c_str(), 1);
   damage();
-  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_EQ(Open()->Load(), remaining);
   setenv("TMPDIR", scratch.c_str(), 1);
   damage();
+  const Strings damaged = BytesOfStore();
   {
-    const FullDisk full;  // The copy fails once its folder is made.
+    const FullDisk full;  // No copy can be made anywhere.
     EXPECT_EQ(Open()->Load(), PreferenceMap{});
   }
-  EXPECT_THAT(names_in(folder), AllOf(Contains("preferences.db.unreadable-2"),
-                                      Each(StartsWith("preferences.db.unreadable-"))));
+  EXPECT_TRUE(BytesOfStore() == damaged);
   EXPECT_THAT(names_in(scratch), IsEmpty());
-  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values"), HasSubstr("starts fresh")));
+  EXPECT_EQ(Open()->Load(), remaining);
+  EXPECT_THAT(names_in(folder), Each(StartsWith("preferences.db")));
+  EXPECT_THAT(names_in(scratch), IsEmpty());
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values"),
+                                     AllOf(HasSubstr("there is no room to read it"),
+                                           HasSubstr("this run starts fresh and saves nothing")),
+                                     HasSubstr("the 3 values")));
   temporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", temporary.c_str(), 1);
 }
 

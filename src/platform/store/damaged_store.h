@@ -1,0 +1,63 @@
+// Sets a damaged store aside under a name of its own and puts a fresh one, with all that it still
+// gives, in its place. The damaged files keep their own names until the fresh store is whole, and
+// are linked to the kept name before they lose them, so that a launch after a kill at any step
+// finds either the damaged store, at one name or the other, or a fresh one that holds all of it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/store/file_steps.h"
+#include "platform/store/preferences.h"
+
+namespace tilegrove {
+
+class DamagedStore {
+ public:
+  struct Outcome {
+    PreferenceMap values;
+    // Empty where the store was left where it is, for the next launch.
+    std::filesystem::path kept;
+    std::string trouble;  // Why it was left.
+  };
+
+  // `file` is where SQLite keeps the store, past any link; `data_folder` is this game's own, in
+  // which it may make its copies.
+  DamagedStore(const std::filesystem::path& file, const std::filesystem::path& data_folder,
+               FileSteps& steps);
+
+  // What a game killed in the middle of a recovery leaves of its own beside the store and in the
+  // data folder.
+  void RemoveLeftovers() const;
+  Outcome Recover();
+
+ private:
+  struct KeptName {
+    std::filesystem::path name;
+    bool begun = false;  // Its files are the store's own, linked by a game that was then killed.
+  };
+
+  // The first name at which nothing stands, unless a recovery was begun under an earlier one.
+  // Empty where a name can be neither had nor looked at.
+  std::optional<KeptName> FindKeptName() const;
+  std::error_code LinkAll(const KeptName& kept);
+  // Empty where there is no room to read it.
+  std::optional<PreferenceMap> ReadFrom(const std::filesystem::path& store);
+  std::optional<PreferenceMap> ReadCopy(const std::filesystem::path& store,
+                                        const std::filesystem::path& folder);
+  std::optional<std::string> BuildFresh(const PreferenceMap& values);
+  std::optional<std::string> PutFreshInPlace(const PreferenceMap& values);
+  void RemoveFresh() const;
+  void RemoveCopies(const std::filesystem::path& inside, const std::string& prefix) const;
+  Outcome Leave(PreferenceMap values, std::string trouble) const;
+
+  std::filesystem::path file_;
+  std::filesystem::path data_folder_;
+  FileSteps& steps_;
+  std::filesystem::path fresh_;
+  std::string copy_prefix_;
+  std::string elsewhere_prefix_;  // Of its copies in the usual temporary folder.
+};
+
+}  // namespace tilegrove

@@ -1,0 +1,91 @@
+#include "platform/store/file_steps.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace tilegrove {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+std::error_code FromCall(int result) { return result == 0 ? std::error_code() : LastError(); }
+
+}  // namespace
+
+std::error_code FileSteps::Link(const fs::path& file, const fs::path& name) {
+  if (const std::error_code error = Begin("link " + file.string() + " to " + name.string()))
+    return error;
+  return FromCall(link(file.c_str(), name.c_str()));
+}
+
+std::error_code FileSteps::Move(const fs::path& file, const fs::path& name) {
+  if (const std::error_code error = Begin("move " + file.string() + " to " + name.string()))
+    return error;
+  return FromCall(rename(file.c_str(), name.c_str()));
+}
+
+std::error_code FileSteps::Remove(const fs::path& name) {
+  if (StateOf(name) == NameState::kFree) return {};
+  if (const std::error_code error = Begin("remove " + name.string())) return error;
+  return unlink(name.c_str()) == 0 || errno == ENOENT ? std::error_code() : LastError();
+}
+
+std::error_code FileSteps::RemoveFolder(const fs::path& folder) {
+  if (StateOf(folder) == NameState::kFree) return {};
+  if (const std::error_code error = Begin("remove " + folder.string())) return error;
+  std::error_code error;
+  fs::remove_all(folder, error);
+  return error;
+}
+
+std::error_code FileSteps::MakeFolder(const fs::path& inside, const std::string& prefix,
+                                      fs::path& made) {
+  std::string path = (inside / (prefix + "XXXXXX")).string();
+  if (const std::error_code error = Begin("make a folder " + path)) return error;
+  if (mkdtemp(path.data()) == nullptr) return LastError();
+  made = path;
+  return {};
+}
+
+std::error_code FileSteps::Copy(const fs::path& file, const fs::path& copy) {
+  if (const std::error_code error = Begin("copy " + file.string() + " to " + copy.string()))
+    return error;
+  std::error_code error;
+  fs::copy_file(file, copy, error);
+  return error;
+}
+
+std::error_code FileSteps::Sync(const fs::path& folder) {
+  if (const std::error_code error = Begin("sync " + folder.string())) return error;
+  const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return LastError();
+  const std::error_code error = FromCall(fsync(opened));
+  close(opened);
+  return error;
+}
+
+std::error_code FileSteps::Begin(std::string_view step) const {
+  return hook_ ? hook_(step) : std::error_code();
+}
+
+NameState StateOf(const fs::path& name) {
+  struct stat status {};
+  if (lstat(name.c_str(), &status) == 0) return NameState::kTaken;
+  return errno == ENOENT ? NameState::kFree : NameState::kUnknown;
+}
+
+bool AreOneFile(const fs::path& a, const fs::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace tilegrove

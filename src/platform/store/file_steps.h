@@ -1,0 +1,47 @@
+// The changes to files and folders by which a damaged store is set aside, one name at a time, so
+// that a game killed between any two of them leaves what the next launch can go on from.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <system_error>
+
+namespace tilegrove {
+
+// Called before each step with what it does. An error that it gives fails that step; tests use it
+// to fail, or to end the game at, each step in turn.
+using FileStepHook = std::function<std::error_code(std::string_view step)>;
+
+class FileSteps {
+ public:
+  explicit FileSteps(FileStepHook hook = {}) : hook_(std::move(hook)) {}
+
+  // Never replaces anything: where something stands at `name`, fails with `file_exists`.
+  std::error_code Link(const std::filesystem::path& file, const std::filesystem::path& name);
+  // Replaces whatever stands at `name`.
+  std::error_code Move(const std::filesystem::path& file, const std::filesystem::path& name);
+  // Done where nothing stands there, too.
+  std::error_code Remove(const std::filesystem::path& name);
+  std::error_code RemoveFolder(const std::filesystem::path& folder);
+  // A new folder of this game's inside another, its name beginning with `prefix`.
+  std::error_code MakeFolder(const std::filesystem::path& inside, const std::string& prefix,
+                             std::filesystem::path& made);
+  std::error_code Copy(const std::filesystem::path& file, const std::filesystem::path& copy);
+  // Makes the folder's changes of names last through a power cut.
+  std::error_code Sync(const std::filesystem::path& folder);
+  // For a step that SQLite takes, such as writing a file.
+  std::error_code Begin(std::string_view step) const;
+
+ private:
+  FileStepHook hook_;
+};
+
+enum class NameState { kFree, kTaken, kUnknown };
+
+// Only "nothing stands there" counts as free: a name that cannot be looked at is unknown.
+NameState StateOf(const std::filesystem::path& name);
+// Whether two names stand for one file.
+bool AreOneFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace tilegrove

@@ -1,0 +1,259 @@
+// A damaged store's recovery: all that SQLite still gives comes back, whichever pages are lost, and
+// nothing is lost or left over when the game is killed at any of its steps or any of them fails.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "driver/temporary_directory.h"
+#include "platform/store/sqlite_storage.h"
+#include "platform/store/store_fixture.h"
+
+namespace tilegrove {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+using Strings = std::vector<std::string>;
+
+// A page of the table or of the index of keys, counted among its leaves from the first (0 on) or
+// from the last (-1 on). The index's root is `kRoot`.
+struct Page {
+  bool index = false;
+  int leaf = 0;
+};
+constexpr int kRoot = 1000;
+
+std::string Padded(int number, std::size_t width) {
+  std::string digits = std::to_string(number);
+  return std::string(width - std::min(width, digits.size()), '0') + digits;
+}
+
+class StoreRecovery : public ::testing::Test {
+ protected:
+  std::unique_ptr<SqliteStorage> Open(FileStepHook steps = {}) {
+    return std::make_unique<SqliteStorage>(
+        file_, [this](const std::string& line) { warnings_.push_back(line); }, std::move(steps));
+  }
+  fs::path Beside(const std::string& suffix) const { return file_.string() + suffix; }
+
+  // Keys long enough to fill several pages of the index too. Written in the order of their keys,
+  // or against it, so that the rows with the highest rowids have the lowest keys.
+  void StoreInOrder(int count, bool keys_backwards) {
+    fs::create_directories(file_.parent_path());
+    Visitor store(file_);
+    store.Run("CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
+    for (int i = 0; i < count; ++i) {
+      const int number = keys_backwards ? count - 1 - i : i;
+      store.Run("INSERT INTO preferences VALUES('progress of a long name " + Padded(number, 5) +
+                "', '" + std::string(70, 'a' + static_cast<char>(number % 26)) + "')");
+    }
+    store.Run("COMMIT");
+  }
+
+  // As a long game leaves it: values written again and again, the coins most of all, so that the
+  // rowids are far apart and in no order of the keys.
+  void StoreLongPlayed(int keys, int saves, unsigned seed) {
+    std::mt19937 random(seed);
+    PreferenceMap first;
+    for (int key = 0; key < keys; ++key) {
+      first["story_progress_p0_l" + std::to_string(key % 10) + "_m" + std::to_string(key) + "_c0"] =
+          key % 3 == 0 ? PreferenceValue("True") : PreferenceValue(std::int64_t{key});
+    }
+    ASSERT_TRUE(Open()->Save({.written = first}));
+    const auto storage = Open();
+    std::vector<std::string> names;
+    for (const auto& [key, value] : first) names.push_back(key);
+    for (int save = 0; save < saves; ++save) {
+      PreferenceMap written{{"coins", std::int64_t{save}}};
+      for (int change = 0; change < 3; ++change) {
+        written[names[random() % names.size()]] = std::int64_t{save};
+      }
+      ASSERT_TRUE(storage->Save({.written = written}));
+    }
+  }
+
+  std::int64_t HighestRowid() const {
+    return std::stoll(Visitor(file_).Run("SELECT max(rowid) FROM preferences").at(0));
+  }
+
+  std::vector<int> PagesOf(bool index) const {
+    const std::string tree = index ? "sqlite_autoindex_preferences_1" : "preferences";
+    std::vector<int> pages;
+    for (const std::string& page :
+         Visitor(file_).Run("SELECT pageno FROM dbstat WHERE name = '" + tree +
+                            "' AND pagetype = 'leaf' ORDER BY path")) {
+      pages.push_back(std::stoi(page));
+    }
+    return pages;
+  }
+
+  // Whether no seek at a step of a power of two above the last row of the leaf `from` lands among
+  // the rows of the leaf `to`, where the rows are numbered from 1 in the order of the leaves.
+  bool StepsMiss(int from, int to) const {
+    std::vector<int> last_rows;
+    for (const std::string& cells : Visitor(file_).Run(
+             "SELECT ncell FROM dbstat WHERE name = 'preferences' AND pagetype = 'leaf' "
+             "ORDER BY path")) {
+      last_rows.push_back((last_rows.empty() ? 0 : last_rows.back()) + std::stoi(cells));
+    }
+    const auto at = [&](int leaf) {
+      return last_rows.at(static_cast<std::size_t>(leaf < 0 ? std::ssize(last_rows) + leaf : leaf));
+    };
+    for (int step = 1; step < 1024; step *= 2) {
+      if (at(from) + step > at(to - 1) && at(from) + step <= at(to)) return false;
+    }
+    return true;
+  }
+
+  int Number(const Page& page) const {
+    if (page.index && page.leaf == kRoot) {
+      return std::stoi(Visitor(file_)
+                           .Run("SELECT rootpage FROM sqlite_master WHERE name = "
+                                "'sqlite_autoindex_preferences_1'")
+                           .at(0));
+    }
+    const std::vector<int> leaves = PagesOf(page.index);
+    const int at = page.leaf < 0 ? static_cast<int>(leaves.size()) + page.leaf : page.leaf;
+    return leaves.at(static_cast<std::size_t>(at));
+  }
+
+  void Zero(const std::vector<int>& pages) {
+    std::string bytes = Bytes(file_);
+    for (const int page : pages) {
+      bytes.replace(static_cast<std::size_t>(page - 1) * kPageSize, kPageSize, kPageSize, '\0');
+    }
+    Write(file_, bytes);
+  }
+
+  // What SQLite gives when asked for every row by its rowid, from a copy.
+  PreferenceMap ByRowid(std::int64_t highest) const {
+    const TemporaryDirectory scratch;
+    fs::copy_file(file_, scratch.path() / "store");
+    for (const char* suffix : {"-wal", "-journal"}) {
+      if (fs::exists(Beside(suffix))) {
+        fs::copy_file(Beside(suffix), (scratch.path() / "store").string() + suffix);
+      }
+    }
+    sqlite3* opened = nullptr;
+    sqlite3_open((scratch.path() / "store").c_str(), &opened);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(opened, "SELECT key, value FROM preferences WHERE rowid = ?", -1, &row,
+                       nullptr);
+    PreferenceMap values;
+    for (std::int64_t rowid = 1; row != nullptr && rowid <= highest; ++rowid) {
+      sqlite3_reset(row);
+      sqlite3_bind_int64(row, 1, rowid);
+      if (sqlite3_step(row) != SQLITE_ROW) continue;
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+      PreferenceValue& value = values[key];
+      if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) value = sqlite3_column_int64(row, 1);
+      if (sqlite3_column_type(row, 1) == SQLITE_TEXT) {
+        value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)));
+      }
+    }
+    sqlite3_finalize(row);
+    sqlite3_close(opened);
+    return values;
+  }
+
+  const TemporaryDirectory home_;
+  const fs::path file_ = home_.path() / "data" / "preferences.db";
+  std::vector<std::string> warnings_;
+};
+
+struct Loss {
+  const char* name;
+  std::vector<Page> pages;
+  bool keys_backwards = false;
+  // The last but one leaf lies where the seeks that go up from the last leaf below it never land.
+  bool beyond_steps = false;
+};
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
+
+class LostPages : public StoreRecovery, public ::testing::WithParamInterface<Loss> {};
+
+// Each case leaves some rows that only one way of looking reaches.
+TEST_P(LostPages, GiveBackEveryRowThatCanBeReadByItsRowid) {
+  StoreInOrder(400, GetParam().keys_backwards);
+  const std::int64_t highest = HighestRowid();
+  if (GetParam().beyond_steps) {
+    ASSERT_TRUE(StepsMiss(-5, -2));
+  }
+  std::vector<int> pages;
+  for (const Page& page : GetParam().pages) pages.push_back(Number(page));
+  Zero(pages);
+  const PreferenceMap readable = ByRowid(highest);
+  ASSERT_LT(readable.size(), 400U);
+  ASSERT_GT(readable.size(), 200U);
+
+  EXPECT_EQ(Open()->Load(), readable);
+  EXPECT_EQ(Open()->Load(), readable);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the " + std::to_string(readable.size()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LostPages,
+    ::testing::Values(
+        Loss{"OneLeafInTheMiddle", {{.leaf = 4}}},
+        Loss{"TwoLeavesAndTheIndexOfARowBetween", {{.leaf = 3}, {.leaf = 6}, {true, 2}}},
+        Loss{"TheFirstLeafBelowALostOneIsReachedFromTheBottom", {{.leaf = 1}, {true, kRoot}}},
+        Loss{"TheLastLeafAboveALostOneIsReachedFromTheTop", {{.leaf = -2}, {true, kRoot}}},
+        Loss{"ALeafBetweenLostOnesIsSoughtRowidByRowid", {{.leaf = 2}, {.leaf = 4}, {true, kRoot}}},
+        Loss{"LeavesBetweenLostOnesAreSoughtWithNeitherEndNorIndex",
+             {{.leaf = 0}, {.leaf = 2}, {.leaf = 5}, {.leaf = 7}, {.leaf = -1}, {true, kRoot}}},
+        Loss{"BelowALostTopOnlyTheStartOfTheIndexKnowsTheRows",
+             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, -1}},
+             true,
+             true},
+        Loss{"BelowALostTopOnlyTheEndOfTheIndexKnowsTheRows",
+             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, 0}},
+             false,
+             true}),
+    ::testing::PrintToStringParamName());
+
+// Random losses in stores that are long played, against asking for every rowid.
+TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostNoReadableRow) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    fs::remove_all(file_.parent_path());
+    StoreLongPlayed(seed % 2 == 0 ? 300 : 1500, 400, seed);
+    const std::int64_t highest = HighestRowid();
+    std::mt19937 random(seed);
+    const auto pages = static_cast<int>(fs::file_size(file_) / kPageSize);
+    std::vector<int> lost;
+    for (std::size_t count = 2 + seed % 2; lost.size() < count;) {
+      lost.push_back(2 + static_cast<int>(random() % static_cast<unsigned>(pages - 1)));
+    }
+    Zero(lost);
+    const PreferenceMap readable = ByRowid(highest);
+    EXPECT_EQ(Open()->Load(), readable);
+  }
+}
+
+TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredAtOnce) {
+  StoreInOrder(30000, false);
+  const std::vector<int> leaves = PagesOf(false);
+  std::vector<int> lost;
+  for (std::size_t i = 1; i <= 10; ++i) lost.push_back(leaves[i * leaves.size() / 11]);
+  Zero(lost);
+  const PreferenceMap readable = ByRowid(30000);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Open()->Load()->size(), readable.size());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace tilegrove
