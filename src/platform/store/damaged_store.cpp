@@ -67,19 +67,25 @@ void DamagedStore::RemoveLeftovers() const {
   RemoveCopies(data_folder_, copy_prefix_);
 }
 
+bool DamagedStore::WasBegun() const {
+  const std::optional<KeptName> kept = FindKeptName();
+  return kept && kept->begun;
+}
+
 DamagedStore::Outcome DamagedStore::Recover() {
   RemoveCopies(UsualTemporaryFolder(), elsewhere_prefix_);
+  bool copy_left = false;
+  const auto read_in_place = [&] { return ReadFrom(file_, copy_left).value_or(PreferenceMap{}); };
   std::optional<KeptName> kept = FindKeptName();
-  if (!kept)
-    return Leave(ReadFrom(file_).value_or(PreferenceMap{}), "no name beside it can be had");
+  if (!kept) return Leave(read_in_place(), "no name beside it can be had");
   if (kept->begun) {
     // Only the kept name may still have all of the files.
-    if (const std::error_code error = LinkAll(*kept)) {
-      return Leave(ReadFrom(file_).value_or(PreferenceMap{}), error.message());
-    }
+    if (const std::error_code error = LinkAll(*kept))
+      return Leave(read_in_place(), error.message());
   }
-  std::optional<PreferenceMap> values = ReadFrom(kept->begun ? kept->name : file_);
+  std::optional<PreferenceMap> values = ReadFrom(kept->begun ? kept->name : file_, copy_left);
   if (!values) return Leave({}, "there is no room to read it");
+  if (copy_left) return Leave(std::move(*values), "its copy cannot be removed");
   if (!values->empty()) {
     if (std::optional<std::string> trouble = BuildFresh(*values)) {
       return Leave(std::move(*values), *trouble);
@@ -131,7 +137,7 @@ std::error_code DamagedStore::LinkAll(const KeptName& kept) {
   return {};
 }
 
-std::optional<PreferenceMap> DamagedStore::ReadFrom(const fs::path& store) {
+std::optional<PreferenceMap> DamagedStore::ReadFrom(const fs::path& store, bool& copy_left) {
   // SQLite takes a database that is missing or shorter than two bytes for a new one, and would
   // delete its log.
   if (SizeOf(store) < 2) return PreferenceMap{};
@@ -150,7 +156,7 @@ std::optional<PreferenceMap> DamagedStore::ReadFrom(const fs::path& store) {
     fs::path folder;
     if (inside.empty() || steps_.MakeFolder(inside, prefix, folder)) continue;
     std::optional<PreferenceMap> values = ReadCopy(store, folder);
-    steps_.RemoveFolder(folder);
+    if (steps_.RemoveFolder(folder)) copy_left = true;
     if (values) return values;
   }
   return std::nullopt;

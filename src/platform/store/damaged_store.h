@@ -30,6 +30,9 @@ class DamagedStore {
   // What a game killed in the middle of a recovery leaves of its own beside the store and in the
   // data folder.
   void RemoveLeftovers() const;
+  // Whether a game was killed in the middle of setting it aside. Its files must then not be opened
+  // where they are, since SQLite would make new side files beside them.
+  bool WasBegun() const;
   Outcome Recover();
 
  private:
@@ -42,8 +45,9 @@ class DamagedStore {
   // Empty where a name can be neither had nor looked at.
   std::optional<KeptName> FindKeptName() const;
   std::error_code LinkAll(const KeptName& kept);
-  // Empty where there is no room to read it.
-  std::optional<PreferenceMap> ReadFrom(const std::filesystem::path& store);
+  // Empty where there is no room to read it. A copy that could not be removed afterwards is left
+  // for the next launch to remove, before which the store must not be set aside.
+  std::optional<PreferenceMap> ReadFrom(const std::filesystem::path& store, bool& copy_left);
   std::optional<PreferenceMap> ReadCopy(const std::filesystem::path& store,
                                         const std::filesystem::path& folder);
   std::optional<std::string> BuildFresh(const PreferenceMap& values);

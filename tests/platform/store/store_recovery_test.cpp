@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <map>
 #include <random>
 
 #include "driver/temporary_directory.h"
@@ -169,6 +171,8 @@ class StoreRecovery : public ::testing::Test {
 
   const TemporaryDirectory home_;
   const fs::path file_ = home_.path() / "data" / "preferences.db";
+  const fs::path temporary_ = home_.path() / "temporary";
+  std::string usual_temporary_;
   std::vector<std::string> warnings_;
 };
 
@@ -253,6 +257,171 @@ TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Open()->Load()->size(), readable.size());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// The files of a store, as names and bytes.
+using FileSet = std::map<std::string, std::string>;
+
+class RecoverySteps : public StoreRecovery {
+ protected:
+  // A folder of the test's own, where it can see every copy.
+  void SetUp() override {
+    const char* const usual = getenv("TMPDIR");
+    usual_temporary_ = usual != nullptr ? usual : "";
+    fs::create_directory(temporary_);
+    setenv("TMPDIR", temporary_.c_str(), 1);
+  }
+  void TearDown() override {
+    usual_temporary_.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", usual_temporary_.c_str(), 1);
+  }
+
+  static constexpr std::array kFiles = {"", "-wal", "-shm", "-journal"};
+
+  FileSet Files(const std::string& name) const {
+    FileSet files;
+    for (const char* suffix : kFiles) {
+      if (fs::exists(Beside(name + suffix))) files[suffix] = Bytes(Beside(name + suffix));
+    }
+    return files;
+  }
+
+  void Restore(const FileSet& files) {
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    for (const auto& [suffix, bytes] : files) Write(Beside(suffix), bytes);
+  }
+
+  // As a game killed with its last commit only in the log leaves the store, with a middle page of
+  // the table lost.
+  FileSet WithLog() {
+    fs::remove_all(file_.parent_path());
+    StoreLongPlayed(319, 200, 7);
+    const auto lost = static_cast<std::size_t>(Number({.leaf = 1}) - 1) * kPageSize;
+    FileSet files;
+    {
+      Visitor killed(file_);
+      killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
+      files = Files("");
+    }
+    files[""].replace(lost, kPageSize, kPageSize, '\0');
+    return files;
+  }
+
+  // As another program that keeps a rollback journal leaves it when it is killed amid a change,
+  // with a header that SQLite cannot write to.
+  FileSet WithJournal() {
+    fs::remove_all(file_.parent_path());
+    StoreLongPlayed(319, 200, 8);
+    Visitor(file_).Run("PRAGMA journal_mode=DELETE");
+    FileSet files;
+    {
+      Visitor killed(file_);
+      killed.Run(
+          "PRAGMA cache_size=1; BEGIN EXCLUSIVE; UPDATE preferences SET value = 1;"
+          "CREATE TABLE filler(bytes); INSERT INTO filler VALUES(zeroblob(1000000))");
+      files = Files("");
+    }
+    files[""].replace(kWriteVersionAt, 1, "\3");
+    return files;
+  }
+
+  // With the list of tables lost, so that nothing can be read.
+  FileSet Unreadable() {
+    fs::remove_all(file_.parent_path());
+    StoreLongPlayed(30, 10, 9);
+    Write(file_, Bytes(file_).replace(100, kPageSize - 100, kPageSize - 100, '\0'));
+    return Files("");
+  }
+
+  // What SQLite gives of the files when asked for each rowid, read before any recovery.
+  PreferenceMap Readable(const FileSet& files) {
+    Restore(files);
+    return ByRowid(10000);
+  }
+
+  // Whatever happened before, a launch gives every value back, keeps the damaged files under the
+  // first name as they were, and leaves nothing else of the game's.
+  void ExpectWhole(const FileSet& damaged, const PreferenceMap& readable) {
+    EXPECT_EQ(Open()->Load(), readable);
+    EXPECT_EQ(Open()->Load(), readable);
+    // Opening the damaged store may have left an empty log and its index beside it.
+    const auto with_values = [](FileSet files) {
+      files.erase("-shm");
+      std::erase_if(files, [](const auto& file) { return file.second.empty(); });
+      return files;
+    };
+    const FileSet kept = with_values(Files(".unreadable-1"));
+    for (const auto& [suffix, bytes] : with_values(damaged)) {
+      EXPECT_TRUE(kept.contains(suffix) && kept.at(suffix) == bytes) << "kept" << suffix;
+    }
+    EXPECT_EQ(kept.size(), with_values(damaged).size());
+    Strings names;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
+      names.push_back(entry.path().filename());
+    }
+    for (const std::string& name : names) {
+      EXPECT_TRUE(name.starts_with("preferences.db") &&
+                  !name.starts_with("preferences.db.unreadable-2"))
+          << name;
+    }
+    for (const auto& entry : fs::directory_iterator(temporary_)) ADD_FAILURE() << entry.path();
+  }
+
+  // Fails each step in turn, and with it any that `no_room` names.
+  void FailEachStep(const FileSet& damaged, const std::string& no_room = "") {
+    const PreferenceMap readable = Readable(damaged);
+    const auto full = [&](std::string_view step) {
+      return !no_room.empty() && step.starts_with(no_room);
+    };
+    Strings steps;
+    Restore(damaged);
+    Open([&](std::string_view step) {
+      steps.emplace_back(step);
+      return full(step) ? std::make_error_code(std::errc::no_space_on_device) : std::error_code();
+    })->Load();
+    ASSERT_GT(steps.size(), 4U);
+    std::erase_if(steps, full);
+    for (std::size_t fatal = 0; fatal < steps.size(); ++fatal) {
+      SCOPED_TRACE(steps[fatal]);
+      for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "failed");
+        Restore(damaged);
+        std::size_t step = 0;
+        const auto fail_at = [&](std::string_view name) {
+          if (full(name)) return std::make_error_code(std::errc::no_space_on_device);
+          if (++step != fatal + 1) return std::error_code();
+          if (killed) _exit(EXIT_SUCCESS);
+          return std::make_error_code(std::errc::io_error);
+        };
+        if (killed) {
+          const pid_t child = fork();
+          if (child == 0) {
+            Open(fail_at)->Load();
+            _exit(EXIT_FAILURE);
+          }
+          int status = 0;
+          ASSERT_EQ(waitpid(child, &status, 0), child);
+          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+        } else {
+          // Without a copy to play a journal back in, nothing can be read this time.
+          const auto storage = Open(fail_at);
+          const std::optional<PreferenceMap> values = storage->Load();
+          if (storage->SavesThisRun() || values != PreferenceMap{}) {
+            EXPECT_EQ(values, readable);
+          }
+        }
+        ExpectWhole(damaged, readable);
+      }
+    }
+  }
+};
+
+TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepLosesNothingAndLeavesNothingBehind) {
+  for (const auto& damaged : {WithLog(), WithJournal(), Unreadable()}) FailEachStep(damaged);
+}
+
+TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepOfACopyInTheUsualTemporaryFolderLeavesNothingThere) {
+  FailEachStep(WithJournal(), "make a folder " + file_.parent_path().string());
 }
 
 }  // namespace
