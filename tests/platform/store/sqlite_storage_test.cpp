@@ -202,6 +202,12 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGives
       // Only the index, which reading the values would never notice.
       {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, all},
       {[&] { Write(file_, Bytes(file_).replace(2 * kPageSize, kPageSize, kPageSize, '\0')); }, all},
+      // As an older game kept it, with a journal in place of the log: kept as found.
+      {[&] {
+         Visitor(file_).Run("PRAGMA journal_mode=DELETE");
+         Write(file_, Bytes(file_).replace(2 * kPageSize, kPageSize, kPageSize, '\0'));
+       },
+       all},
       {[&] { fs::resize_file(file_, 2 * kPageSize + kPageSize / 2); }, all},
       {[&] { flip_bit_at(kFirstFreePageAt + 3); }, all},
       {[&] { Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3")); }, all},
@@ -415,6 +421,96 @@ TEST_F(SqliteStore, ADamagedStoreReachedThroughALinkIsSetAsideWithTheFilesBeside
   EXPECT_EQ(fs::read_symlink(file_), elsewhere);
   EXPECT_EQ(SqliteStorage(elsewhere, {}).Load(), remaining);
   EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values")));
+}
+
+// SQLite follows the link to the missing file, and would discard the log beside it.
+TEST_F(SqliteStore, ALogBesideTheMissingFileOfALinkIsKept) {
+  StoreWithLog();
+  const fs::path elsewhere = home_.path() / "elsewhere.db";
+  const std::string log = Bytes(Beside("-wal"));
+  fs::rename(Beside("-wal"), elsewhere.string() + "-wal");
+  fs::remove(file_);
+  fs::remove(Beside("-shm"));
+  fs::create_symlink(elsewhere, file_);
+
+  EXPECT_EQ(Open()->Load(), PreferenceMap{});
+  EXPECT_EQ(Bytes(elsewhere.string() + ".unreadable-1-wal"), log);
+  EXPECT_EQ(fs::read_symlink(file_), elsewhere);
+  EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr(elsewhere.string() + ".unreadable-1"),
+                                           HasSubstr("starts fresh"))));
+}
+
+// Only a name at which nothing stands is free; one that cannot even be looked at ends the search.
+TEST_F(SqliteStore, ADamagedStoreIsSetAsideOnlyUnderANameThatIsFreeWhenItIsTaken) {
+  const auto damage = [&](const fs::path& file) {
+    SqliteStorage(file, {}).Save({.written = progress_});
+    Write(file, Bytes(file).replace(Bytes(file).rfind("coins"), 1, "z"));
+  };
+  // Another program puts a file at the first name the moment before the game would.
+  damage(file_);
+  const auto meanwhile = [&](std::string_view step) {
+    if (step.starts_with("link") && step.ends_with(".unreadable-1")) {
+      Write(Beside(".unreadable-1"), "another program's");
+    }
+    return std::error_code();
+  };
+  EXPECT_EQ(SqliteStorage(
+                file_, [&](const std::string& line) { warnings_.push_back(line); }, meanwhile)
+                .Load(),
+            progress_);
+  EXPECT_EQ(Bytes(Beside(".unreadable-1")), "another program's");
+  EXPECT_FALSE(fs::exists(Beside(".unreadable-1-wal")));
+  EXPECT_THAT(std::exchange(warnings_, {}),
+              ElementsAre(HasSubstr("kept as " + Beside(".unreadable-2").string())));
+  EXPECT_EQ(Open()->Load(), progress_);
+
+  // Through a link to a file whose name leaves no room for a suffix.
+  fs::remove_all(file_.parent_path());
+  const fs::path elsewhere = home_.path() / std::string(240, 'n');
+  damage(elsewhere);
+  const std::string damaged = Bytes(elsewhere);
+  fs::create_directories(file_.parent_path());
+  fs::create_symlink(elsewhere, file_);
+  const auto launch = [&] {
+    alarm(30);
+    const auto storage = Open();
+    const bool all_given = storage->Load() == progress_ && !storage->SavesThisRun();
+    for (const std::string& line : warnings_) std::cerr << line << '\n';
+    _exit(all_given ? EXIT_SUCCESS : EXIT_FAILURE);
+  };
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(EXIT_SUCCESS),
+                "nor set aside \\(no name beside it can be had\\); it is left as it is for the "
+                "next launch, and this run goes on from the 3 values that could still be read "
+                "from it and saves nothing to it");
+  }
+  EXPECT_TRUE(Bytes(elsewhere) == damaged);
+}
+
+// What a game killed in the middle of a recovery leaves is its own, and only that goes.
+TEST_F(SqliteStore, ALaunchRemovesTheLeftoversOfACutShortRecoveryAndNothingElse) {
+  Store(progress_);
+  const fs::path folder = file_.parent_path();
+  const fs::path others = home_.path() / "others";
+  fs::create_directories(others);
+  Write(others / "kept", "theirs");
+  for (const char* name : {".preferences.db.fresh", ".preferences.db.fresh-journal"}) {
+    Write(folder / name, "half made");
+  }
+  fs::create_directories(folder / ".preferences.db.copy-a1b2c3");
+  Write(folder / ".preferences.db.copy-a1b2c3" / "store", "a copy");
+  Write(folder / ".preferences.db.freshly", "theirs");
+  Write(folder / "notes", "theirs");
+  fs::create_directory_symlink(others, folder / ".preferences.db.copy-d4e5f6");
+
+  EXPECT_EQ(Open()->Load(), progress_);
+  Strings names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  EXPECT_THAT(names, ElementsAre(".preferences.db.copy-d4e5f6", ".preferences.db.freshly", "notes",
+                                 "preferences.db"));
+  EXPECT_EQ(Bytes(others / "kept"), "theirs");
+  EXPECT_THAT(warnings_, IsEmpty());
 }
 
 TEST_F(SqliteStore, AStoreThatWasNotLoadedIsNeverWritten) {
