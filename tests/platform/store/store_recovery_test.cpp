@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -22,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::AllOf;
+using ::testing::AnyOf;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -418,6 +421,85 @@ class RecoverySteps : public StoreRecovery {
 
 TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepLosesNothingAndLeavesNothingBehind) {
   for (const auto& damaged : {WithLog(), WithJournal(), Unreadable()}) FailEachStep(damaged);
+}
+
+int Failures() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+// In a process of its own, in which a small disk of its own stands at `folder`. False where the
+// system lets no process have one.
+bool MountSmallDisk(const fs::path& folder) {
+  const uid_t user = geteuid();
+  const gid_t group = getegid();
+  const auto write = [](const char* file, const std::string& text) {
+    const int opened = open(file, O_WRONLY | O_CLOEXEC);
+    const bool written = opened >= 0 && ::write(opened, text.data(), text.size()) > 0;
+    if (opened >= 0) close(opened);
+    return written;
+  };
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+    write("/proc/self/setgroups", "deny");
+    write("/proc/self/uid_map", "0 " + std::to_string(user) + " 1");
+    write("/proc/self/gid_map", "0 " + std::to_string(group) + " 1");
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m") == 0;
+}
+
+// Leaves `room` bytes free on the disk where `filler` is made.
+void FillDisk(const fs::path& filler, std::uintmax_t room) {
+  struct statvfs disk {};
+  ASSERT_EQ(statvfs(filler.parent_path().c_str(), &disk), 0);
+  const std::uintmax_t free = disk.f_bavail * disk.f_frsize;
+  ASSERT_GT(free, room);
+  const int opened = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(posix_fallocate(opened, 0, static_cast<off_t>(free - room)), 0);
+  close(opened);
+}
+
+// On a disk that is really full, a launch goes on from all that the store gives, and a launch that
+// has room gives it all back and leaves nothing of the game's.
+TEST_F(RecoverySteps, AFullDiskLosesNothing) {
+  for (const auto& damaged : {WithLog(), WithJournal()}) {
+    const PreferenceMap readable = Readable(damaged);
+    std::uintmax_t size = 0;
+    for (const auto& [suffix, bytes] : damaged) size += bytes.size();
+    for (const double room : {0.0, 0.5, 1.1, 2.5}) {
+      SCOPED_TRACE(room);
+      const int failures_before = Failures();
+      const pid_t child = fork();
+      if (child == 0) {
+        if (!MountSmallDisk(file_.parent_path())) _exit(77);
+        for (const auto& [suffix, bytes] : damaged) Write(Beside(suffix), bytes);
+        const fs::path filler = file_.parent_path() / "filler";
+        FillDisk(filler, static_cast<std::uintmax_t>(room * static_cast<double>(size)));
+        for (int full_launch = 0; full_launch < 2; ++full_launch) {
+          EXPECT_EQ(Open()->Load(), readable);
+        }
+        const bool set_aside = fs::exists(Beside(".unreadable-1"));
+        fs::remove(filler);
+        ExpectWhole(damaged, readable);
+        // Set aside once; before that, left in place; after it, perhaps too full to write in.
+        EXPECT_THAT(warnings_, Each(AnyOf(HasSubstr("left as it is for the next launch"),
+                                          HasSubstr("kept as"), HasSubstr("cannot be written"))));
+        EXPECT_EQ(std::ranges::count_if(warnings_,
+                                        [](const std::string& line) {
+                                          return line.find("kept as") != std::string::npos;
+                                        }),
+                  1);
+        if (getenv("SHOW_ROOM") != nullptr)
+          std::cerr << room << (set_aside ? " at once\n" : " later\n");
+        _exit(Failures() > failures_before ? EXIT_FAILURE : EXIT_SUCCESS);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no disk of its own";
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+    }
+  }
 }
 
 TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepOfACopyInTheUsualTemporaryFolderLeavesNothingThere) {
