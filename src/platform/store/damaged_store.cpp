@@ -54,13 +54,13 @@ fs::path UsualTemporaryFolder() {
 
 }  // namespace
 
-DamagedStore::DamagedStore(const fs::path& file, const fs::path& data_folder, FileSteps& steps)
-    : file_(file),
-      data_folder_(data_folder),
+DamagedStore::DamagedStore(fs::path file, fs::path data_folder, FileSteps& steps)
+    : file_(std::move(file)),
+      data_folder_(std::move(data_folder)),
       steps_(steps),
-      fresh_(file.parent_path() / ("." + file.filename().string() + ".fresh")),
-      copy_prefix_("." + file.filename().string() + ".copy-"),
-      elsewhere_prefix_(".tilegrove-copy-" + Fingerprint(file.string()) + "-") {}
+      fresh_(file_.parent_path() / ("." + file_.filename().string() + ".fresh")),
+      copy_prefix_("." + file_.filename().string() + ".copy-"),
+      elsewhere_prefix_(".tilegrove-copy-" + Fingerprint(file_.string()) + "-") {}
 
 void DamagedStore::RemoveLeftovers() const {
   RemoveFresh();

@@ -24,8 +24,7 @@ class DamagedStore {
 
   // `file` is where SQLite keeps the store, past any link; `data_folder` is this game's own, in
   // which it may make its copies.
-  DamagedStore(const std::filesystem::path& file, const std::filesystem::path& data_folder,
-               FileSteps& steps);
+  DamagedStore(std::filesystem::path file, std::filesystem::path data_folder, FileSteps& steps);
 
   // What a game killed in the middle of a recovery leaves of its own beside the store and in the
   // data folder.

@@ -117,6 +117,10 @@ TEST_F(TypesetterTest, AParagraphEndsOnALoneWordOnlyIfTheLineBeforeCannotSpareOn
       {"Мельница у моста", "Мельница у", {"Мельница", "у моста"}},
       // The last line would grow wider than the box.
       {"Do it now immediately", "immediately", {"Do it now", "immediately"}},
+      // Broken again, narrower, it would take a line more.
+      {"Use a booster bought with coins",
+       "Use a booster",
+       {"Use a booster", "bought with", "coins"}},
   });
 }
 

@@ -22,12 +22,10 @@ namespace tilegrove {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::AllOf;
 using ::testing::AnyOf;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 using Strings = std::vector<std::string>;
 
@@ -61,7 +59,7 @@ class StoreRecovery : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       const int number = keys_backwards ? count - 1 - i : i;
       store.Run("INSERT INTO preferences VALUES('progress of a long name " + Padded(number, 5) +
-                "', '" + std::string(70, 'a' + static_cast<char>(number % 26)) + "')");
+                "', '" + std::string(70, static_cast<char>('a' + number % 26)) + "')");
     }
     store.Run("COMMIT");
   }
@@ -262,6 +260,56 @@ TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+int Failures() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+// How a child process that runs `body` ends: with success where it found no fault.
+int InChildProcess(const std::function<void()>& body) {
+  const int failures_before = Failures();
+  const pid_t child = fork();
+  if (child == 0) {
+    body();
+    _exit(Failures() > failures_before ? EXIT_FAILURE : EXIT_SUCCESS);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a process of its own, in which a small disk of its own stands at `folder`. False where the
+// system lets no process have one.
+bool MountSmallDisk(const fs::path& folder) {
+  const uid_t user = geteuid();
+  const gid_t group = getegid();
+  const auto write = [](const char* file, const std::string& text) {
+    const int opened = open(file, O_WRONLY | O_CLOEXEC);
+    const bool written = opened >= 0 && ::write(opened, text.data(), text.size()) > 0;
+    if (opened >= 0) close(opened);
+    return written;
+  };
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+    write("/proc/self/setgroups", "deny");
+    write("/proc/self/uid_map", "0 " + std::to_string(user) + " 1");
+    write("/proc/self/gid_map", "0 " + std::to_string(group) + " 1");
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m") == 0;
+}
+
+// Leaves `room` bytes free on the disk where `filler` is made.
+void FillDisk(const fs::path& filler, std::uintmax_t room) {
+  struct statvfs disk {};
+  ASSERT_EQ(statvfs(filler.parent_path().c_str(), &disk), 0);
+  const std::uintmax_t free = disk.f_bavail * disk.f_frsize;
+  ASSERT_GT(free, room);
+  const int opened = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(posix_fallocate(opened, 0, static_cast<off_t>(free - room)), 0);
+  close(opened);
+}
+
 // The files of a store, as names and bytes.
 using FileSet = std::map<std::string, std::string>;
 
@@ -373,7 +421,7 @@ class RecoverySteps : public StoreRecovery {
   // Fails each step in turn, and with it any that `no_room` names.
   void FailEachStep(const FileSet& damaged, const std::string& no_room = "") {
     const PreferenceMap readable = Readable(damaged);
-    const auto full = [&](std::string_view step) {
+    const StepNames full = [&](std::string_view step) {
       return !no_room.empty() && step.starts_with(no_room);
     };
     Strings steps;
@@ -388,33 +436,57 @@ class RecoverySteps : public StoreRecovery {
       SCOPED_TRACE(steps[fatal]);
       for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "killed" : "failed");
-        Restore(damaged);
-        std::size_t step = 0;
-        const auto fail_at = [&](std::string_view name) {
-          if (full(name)) return std::make_error_code(std::errc::no_space_on_device);
-          if (++step != fatal + 1) return std::error_code();
-          if (killed) _exit(EXIT_SUCCESS);
-          return std::make_error_code(std::errc::io_error);
-        };
-        if (killed) {
-          const pid_t child = fork();
-          if (child == 0) {
-            Open(fail_at)->Load();
-            _exit(EXIT_FAILURE);
-          }
-          int status = 0;
-          ASSERT_EQ(waitpid(child, &status, 0), child);
-          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
-        } else {
-          // Without a copy to play a journal back in, nothing can be read this time.
-          const auto storage = Open(fail_at);
-          const std::optional<PreferenceMap> values = storage->Load();
-          if (storage->SavesThisRun() || values != PreferenceMap{}) {
-            EXPECT_EQ(values, readable);
-          }
-        }
+        FailAt(damaged, fatal, killed, full);
         ExpectWhole(damaged, readable);
       }
+    }
+  }
+
+  using StepNames = std::function<bool(std::string_view)>;
+
+  // Two launches on a disk with only `room` left, and then one with room.
+  void PlayOnAFullDisk(const FileSet& damaged, const PreferenceMap& readable, std::uintmax_t room) {
+    for (const auto& [suffix, bytes] : damaged) Write(Beside(suffix), bytes);
+    const fs::path filler = file_.parent_path() / "filler";
+    FillDisk(filler, room);
+    EXPECT_EQ(Open()->Load(), readable);
+    EXPECT_EQ(Open()->Load(), readable);
+    fs::remove(filler);
+    ExpectWhole(damaged, readable);
+    // Set aside once; before that, left in place; after it, perhaps too full to write in.
+    EXPECT_THAT(warnings_, Each(AnyOf(HasSubstr("left as it is for the next launch"),
+                                      HasSubstr("kept as"), HasSubstr("cannot be written"))));
+    EXPECT_EQ(std::ranges::count_if(warnings_,
+                                    [](const std::string& line) {
+                                      return line.find("kept as") != std::string::npos;
+                                    }),
+              1);
+  }
+
+  // Ends the game at the step, or fails it.
+  void FailAt(const FileSet& damaged, std::size_t fatal, bool killed, const StepNames& full) {
+    const PreferenceMap readable = Readable(damaged);
+    Restore(damaged);
+    std::size_t step = 0;
+    const auto fail_at = [&](std::string_view name) {
+      if (full(name)) return std::make_error_code(std::errc::no_space_on_device);
+      if (++step != fatal + 1) return std::error_code();
+      if (killed) _exit(EXIT_SUCCESS);
+      return std::make_error_code(std::errc::io_error);
+    };
+    if (killed) {
+      EXPECT_EQ(InChildProcess([&] {
+                  Open(fail_at)->Load();
+                  ADD_FAILURE() << "never came to the step";
+                }),
+                EXIT_SUCCESS);
+      return;
+    }
+    // Without a copy to play a journal back in, nothing can be read this time.
+    const auto storage = Open(fail_at);
+    const std::optional<PreferenceMap> values = storage->Load();
+    if (storage->SavesThisRun() || values != PreferenceMap{}) {
+      EXPECT_EQ(values, readable);
     }
   }
 };
@@ -423,81 +495,23 @@ TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepLosesNothingAndLeavesNothingBehind
   for (const auto& damaged : {WithLog(), WithJournal(), Unreadable()}) FailEachStep(damaged);
 }
 
-int Failures() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-}
-
-// In a process of its own, in which a small disk of its own stands at `folder`. False where the
-// system lets no process have one.
-bool MountSmallDisk(const fs::path& folder) {
-  const uid_t user = geteuid();
-  const gid_t group = getegid();
-  const auto write = [](const char* file, const std::string& text) {
-    const int opened = open(file, O_WRONLY | O_CLOEXEC);
-    const bool written = opened >= 0 && ::write(opened, text.data(), text.size()) > 0;
-    if (opened >= 0) close(opened);
-    return written;
-  };
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-    write("/proc/self/setgroups", "deny");
-    write("/proc/self/uid_map", "0 " + std::to_string(user) + " 1");
-    write("/proc/self/gid_map", "0 " + std::to_string(group) + " 1");
-  } else if (unshare(CLONE_NEWNS) != 0) {
-    return false;
-  }
-  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m") == 0;
-}
-
-// Leaves `room` bytes free on the disk where `filler` is made.
-void FillDisk(const fs::path& filler, std::uintmax_t room) {
-  struct statvfs disk {};
-  ASSERT_EQ(statvfs(filler.parent_path().c_str(), &disk), 0);
-  const std::uintmax_t free = disk.f_bavail * disk.f_frsize;
-  ASSERT_GT(free, room);
-  const int opened = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_EQ(posix_fallocate(opened, 0, static_cast<off_t>(free - room)), 0);
-  close(opened);
-}
-
 // On a disk that is really full, a launch goes on from all that the store gives, and a launch that
 // has room gives it all back and leaves nothing of the game's.
 TEST_F(RecoverySteps, AFullDiskLosesNothing) {
+  constexpr int kNoDiskOfItsOwn = 77;
   for (const auto& damaged : {WithLog(), WithJournal()}) {
     const PreferenceMap readable = Readable(damaged);
     std::uintmax_t size = 0;
     for (const auto& [suffix, bytes] : damaged) size += bytes.size();
     for (const double room : {0.0, 0.5, 1.1, 2.5}) {
       SCOPED_TRACE(room);
-      const int failures_before = Failures();
-      const pid_t child = fork();
-      if (child == 0) {
-        if (!MountSmallDisk(file_.parent_path())) _exit(77);
-        for (const auto& [suffix, bytes] : damaged) Write(Beside(suffix), bytes);
-        const fs::path filler = file_.parent_path() / "filler";
-        FillDisk(filler, static_cast<std::uintmax_t>(room * static_cast<double>(size)));
-        for (int full_launch = 0; full_launch < 2; ++full_launch) {
-          EXPECT_EQ(Open()->Load(), readable);
-        }
-        const bool set_aside = fs::exists(Beside(".unreadable-1"));
-        fs::remove(filler);
-        ExpectWhole(damaged, readable);
-        // Set aside once; before that, left in place; after it, perhaps too full to write in.
-        EXPECT_THAT(warnings_, Each(AnyOf(HasSubstr("left as it is for the next launch"),
-                                          HasSubstr("kept as"), HasSubstr("cannot be written"))));
-        EXPECT_EQ(std::ranges::count_if(warnings_,
-                                        [](const std::string& line) {
-                                          return line.find("kept as") != std::string::npos;
-                                        }),
-                  1);
-        if (getenv("SHOW_ROOM") != nullptr)
-          std::cerr << room << (set_aside ? " at once\n" : " later\n");
-        _exit(Failures() > failures_before ? EXIT_FAILURE : EXIT_SUCCESS);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no disk of its own";
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+      const int ended = InChildProcess([&] {
+        if (!MountSmallDisk(file_.parent_path())) _exit(kNoDiskOfItsOwn);
+        PlayOnAFullDisk(damaged, readable,
+                        static_cast<std::uintmax_t>(room * static_cast<double>(size)));
+      });
+      if (ended == kNoDiskOfItsOwn) GTEST_SKIP() << "the system gives no process a disk of its own";
+      EXPECT_EQ(ended, EXIT_SUCCESS);
     }
   }
 }
