@@ -90,6 +90,8 @@ TEST(Language, EachKeepsTheWordsItsFileNamesWithTheNextAndShowsThemSpaced) {
            Case{Russian(), "хватит, я. Иду", "хватит, я. Иду"},
            Case{Russian(), "лечь хотя бы на плитку. Надо же!",
                 "лечь хотя\u00A0бы\u00A0на\u00A0плитку. Надо\u00A0же!"},
+           Case{Russian(), "так и не закрыта, а фигуры так, чтобы",
+                "так\u00A0и\u00A0не\u00A0закрыта, а\u00A0фигуры так, чтобы"},
            Case{English(), "Reach floor 10 of a tower", "Reach floor 10 of a\u00A0tower"},
        }) {
     EXPECT_EQ(language.binding.Glued(text), glued) << text;
