@@ -62,17 +62,16 @@ DamagedStore::DamagedStore(fs::path file, fs::path data_folder, FileSteps& steps
       copy_prefix_("." + file_.filename().string() + ".copy-"),
       elsewhere_prefix_(".tilegrove-copy-" + Fingerprint(file_.string()) + "-") {}
 
-void DamagedStore::RemoveLeftovers() const {
-  RemoveFresh();
-  RemoveCopies(data_folder_, copy_prefix_);
-}
-
 bool DamagedStore::WasBegun() const {
   const std::optional<KeptName> kept = FindKeptName();
   return kept && kept->begun;
 }
 
 DamagedStore::Outcome DamagedStore::Recover() {
+  // What a game killed in the middle of this left of its own. Until the fresh store replaces the
+  // damaged one, every launch comes here.
+  RemoveFresh();
+  RemoveCopies(data_folder_, copy_prefix_);
   RemoveCopies(UsualTemporaryFolder(), elsewhere_prefix_);
   bool copy_left = false;
   const auto read_in_place = [&] { return ReadFrom(file_, copy_left).value_or(PreferenceMap{}); };

@@ -26,9 +26,6 @@ class DamagedStore {
   // which it may make its copies.
   DamagedStore(std::filesystem::path file, std::filesystem::path data_folder, FileSteps& steps);
 
-  // What a game killed in the middle of a recovery leaves of its own beside the store and in the
-  // data folder.
-  void RemoveLeftovers() const;
   // Whether a game was killed in the middle of setting it aside. Its files must then not be opened
   // where they are, since SQLite would make new side files beside them.
   bool WasBegun() const;

@@ -74,14 +74,14 @@ SqliteStorage::SqliteStorage(const fs::path& file, Log warn, FileStepHook steps)
 SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
-  const DamagedStore damaged(file_, folder_, steps_);
-  damaged.RemoveLeftovers();
   for (const char* suffix : kFileSuffixes) {
     const fs::path file = WithSuffix(file_, suffix);
     if (IsAnythingButAFile(file))
       return LeaveAlone(file.filename().string() + " is not a regular file");
   }
-  if (damaged.WasBegun()) return SetAside("its recovery was cut short");
+  if (DamagedStore(file_, folder_, steps_).WasBegun()) {
+    return SetAside("its recovery was cut short");
+  }
   try {
     if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
     if (!database_) {

@@ -487,8 +487,9 @@ TEST_F(SqliteStore, ADamagedStoreIsSetAsideOnlyUnderANameThatIsFreeWhenItIsTaken
 }
 
 // What a game killed in the middle of a recovery leaves is its own, and only that goes.
-TEST_F(SqliteStore, ALaunchRemovesTheLeftoversOfACutShortRecoveryAndNothingElse) {
+TEST_F(SqliteStore, ARecoveryRemovesTheLeftoversOfOneCutShortAndNothingElse) {
   Store(progress_);
+  Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
   const fs::path folder = file_.parent_path();
   const fs::path others = home_.path() / "others";
   fs::create_directories(others);
@@ -504,12 +505,16 @@ TEST_F(SqliteStore, ALaunchRemovesTheLeftoversOfACutShortRecoveryAndNothingElse)
 
   EXPECT_EQ(Open()->Load(), progress_);
   Strings names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.path().filename().string().starts_with("preferences.db"))
+      names.push_back(entry.path().filename());
+  }
   std::ranges::sort(names);
-  EXPECT_THAT(names, ElementsAre(".preferences.db.copy-d4e5f6", ".preferences.db.freshly", "notes",
-                                 "preferences.db"));
+  EXPECT_THAT(names,
+              ElementsAre(".preferences.db.copy-d4e5f6", ".preferences.db.freshly", "notes"));
   EXPECT_EQ(Bytes(others / "kept"), "theirs");
-  EXPECT_THAT(warnings_, IsEmpty());
+  EXPECT_EQ(Open()->Load(), progress_);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values")));
 }
 
 TEST_F(SqliteStore, AStoreThatWasNotLoadedIsNeverWritten) {
