@@ -15,14 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file that SQLite may open for a store. They go wherever the database goes, since without
-// them it may hold too little or too much.
-constexpr std::array kSuffixes = {"", "-wal", "-shm", "-journal"};
-// Those that hold values; the index of the log is made again from the log.
+// The files that hold values; the index of the log is made again from the log.
 constexpr std::array kSuffixesWithValues = {"", "-wal", "-journal"};
 constexpr std::array kSideSuffixes = {"-journal", "-wal", "-shm"};
-
-fs::path WithSuffix(fs::path file, std::string_view suffix) { return file += suffix; }
 
 std::uintmax_t SizeOf(const fs::path& file) {
   std::error_code missing;
@@ -108,7 +103,7 @@ std::optional<DamagedStore::KeptName> DamagedStore::FindKeptName() const {
   for (std::uint64_t number = 1;; ++number) {
     const fs::path name = WithSuffix(file_, ".unreadable-" + std::to_string(number));
     bool taken = false;
-    for (const char* suffix : kSuffixes) {
+    for (const char* suffix : kStoreSuffixes) {
       const NameState state = StateOf(WithSuffix(name, suffix));
       if (state == NameState::kUnknown) return std::nullopt;
       if (state == NameState::kFree) continue;
@@ -123,7 +118,7 @@ std::optional<DamagedStore::KeptName> DamagedStore::FindKeptName() const {
 
 std::error_code DamagedStore::LinkAll(const KeptName& kept) {
   std::vector<fs::path> linked;
-  for (const char* suffix : kSuffixes) {
+  for (const char* suffix : kStoreSuffixes) {
     const fs::path file = WithSuffix(file_, suffix);
     const fs::path name = WithSuffix(kept.name, suffix);
     if (StateOf(file) == NameState::kFree || (kept.begun && AreOneFile(file, name))) continue;
@@ -180,14 +175,12 @@ std::optional<PreferenceMap> DamagedStore::ReadCopy(const fs::path& store, const
 
 std::optional<std::string> DamagedStore::BuildFresh(const PreferenceMap& values) {
   if (const std::error_code error = steps_.Begin("build " + fresh_.string())) {
-    RemoveFresh();
     return error.message();
   }
   try {
     Database::ForBuilding(fresh_).Write({.written = values});
     return std::nullopt;
   } catch (const SqliteError& error) {
-    RemoveFresh();
     return std::string(error.what());
   }
 }
@@ -201,16 +194,13 @@ std::optional<std::string> DamagedStore::PutFreshInPlace(const PreferenceMap& va
     if (!error) error = steps_.Remove(WithSuffix(file_, suffix));
   }
   if (!error) error = values.empty() ? steps_.Remove(file_) : steps_.Move(fresh_, file_);
-  if (error) {
-    RemoveFresh();
-    return error.message();
-  }
-  steps_.Sync(folder);  // The fresh store is in place; a power cut may only bring it back later.
+  if (error) return error.message();
+  steps_.Sync(folder);  // Its failure undoes nothing: the fresh store is in place.
   return std::nullopt;
 }
 
 void DamagedStore::RemoveFresh() const {
-  for (const char* suffix : kSuffixes) steps_.Remove(WithSuffix(fresh_, suffix));
+  for (const char* suffix : kStoreSuffixes) steps_.Remove(WithSuffix(fresh_, suffix));
 }
 
 void DamagedStore::RemoveCopies(const fs::path& inside, const std::string& prefix) const {

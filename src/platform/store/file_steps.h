@@ -1,13 +1,23 @@
-// The changes to files and folders by which a damaged store is set aside, one name at a time, so
-// that a game killed between any two of them leaves what the next launch can go on from.
+// The files of a store, and the changes to files and folders by which a damaged one is set aside,
+// one name at a time, so that a game killed between any two of them leaves what the next launch
+// can go on from.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 #include <system_error>
 
 namespace tilegrove {
+
+// Every file that SQLite may open for a store, whether to read, to write or to delete. They go
+// wherever the database goes, since without them it may hold too little or too much.
+inline constexpr std::array kStoreSuffixes = {"", "-wal", "-shm", "-journal"};
+
+inline std::filesystem::path WithSuffix(std::filesystem::path file, std::string_view suffix) {
+  return file += suffix;
+}
 
 // Called before each step with what it does. An error that it gives fails that step; tests use it
 // to fail, or to end the game at, each step in turn.

@@ -40,9 +40,7 @@ class RowFinder {
     ceiling_ = std::max(rows_.empty() ? 0 : *rows_.rbegin(),
                         seeds.empty() ? 0 : *std::ranges::max_element(seeds));
     for (const Row seed : seeds) {
-      if (rows_.contains(seed)) continue;
-      Walk(seed, true);
-      Walk(seed, false);
+      if (!rows_.contains(seed)) WalkBothWays(seed);
     }
     if (top_unreadable_) SeekAboveAll();
     SeekThroughGaps();
@@ -68,6 +66,11 @@ class RowFinder {
       (upwards ? unreadable_above_ : unreadable_below_).insert(*last);
       return WalkEnd::kUnreadable;
     }
+  }
+
+  void WalkBothWays(Row from) {
+    Walk(from, true);
+    Walk(from, false);
   }
 
   // Each way through the index, until it cannot be read.
@@ -132,8 +135,7 @@ class RowFinder {
         continue;
       }
       if (rows_.contains(*found)) return;
-      Walk(*found, true);
-      Walk(*found, false);
+      WalkBothWays(*found);
       after = *rows_.rbegin();
       step = 1;
     }
@@ -161,10 +163,7 @@ class RowFinder {
         continue;
       }
       if (*found >= before) return;
-      if (!rows_.contains(*found)) {
-        Walk(*found, true);
-        Walk(*found, false);
-      }
+      if (!rows_.contains(*found)) WalkBothWays(*found);
       auto reached = rows_.find(*found);
       while (!unreadable_above_.contains(*reached) && std::next(reached) != rows_.end()) ++reached;
       at = *reached + 1;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/store/file_steps.h"
+
 namespace tilegrove {
 namespace {
 
@@ -21,13 +23,8 @@ std::string UriOf(const fs::path& file) {
 }
 
 bool HasSideFile(const fs::path& file) {
-  std::error_code shown_by_the_type;
-  for (const char* suffix : {"-wal", "-journal"}) {
-    fs::path side = file;
-    side += suffix;
-    if (fs::symlink_status(side, shown_by_the_type).type() != fs::file_type::not_found) return true;
-  }
-  return false;
+  return StateOf(WithSuffix(file, "-wal")) != NameState::kFree ||
+         StateOf(WithSuffix(file, "-journal")) != NameState::kFree;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/store/sqlite_storage.h"
 
-#include <array>
 #include <fstream>
 #include <utility>
 
@@ -14,12 +13,8 @@ namespace fs = std::filesystem;
 
 // The write-ahead log holds the newest commits.
 constexpr const char* kLogSuffix = "-wal";
-// Every file that SQLite may open for a store, whether to read, to write or to delete.
-constexpr std::array kFileSuffixes = {"", kLogSuffix, "-shm", "-journal"};
 // SQLite gives up on a path that leads through more links than this.
 constexpr int kMostLinks = 100;
-
-fs::path WithSuffix(fs::path file, const std::string& suffix) { return file += suffix; }
 
 // Such as a pipe, which would keep the game waiting for a writer, or a folder.
 bool IsAnythingButAFile(const fs::path& file) {
@@ -74,7 +69,7 @@ SqliteStorage::SqliteStorage(const fs::path& file, Log warn, FileStepHook steps)
 SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
-  for (const char* suffix : kFileSuffixes) {
+  for (const char* suffix : kStoreSuffixes) {
     const fs::path file = WithSuffix(file_, suffix);
     if (IsAnythingButAFile(file))
       return LeaveAlone(file.filename().string() + " is not a regular file");
@@ -84,15 +79,11 @@ std::optional<PreferenceMap> SqliteStorage::Load() {
   }
   try {
     if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
-    if (!database_) {
-      std::error_code reported_by_opening;
-      fs::create_directories(file_.parent_path(), reported_by_opening);
-      database_ = std::make_unique<Database>(Database::ForWriting(file_));
-    }
     // Read before anything is written, so that a damaged store is kept as it was found.
-    PreferenceMap values = database_->ReadAll();
-    database_->UseLog();
-    database_->MergeLogOnClose(true);
+    Database& database = Connect(/*read_first=*/true);
+    PreferenceMap values = database.ReadAll();
+    database.UseLog();
+    database.MergeLogOnClose(true);
     return values;
   } catch (const SqliteError& error) {
     database_.reset();
@@ -112,12 +103,12 @@ bool SqliteStorage::Save(const PreferenceChanges& changes) {
   }
 }
 
-Database& SqliteStorage::Connect() {
+Database& SqliteStorage::Connect(bool read_first) {
   if (!database_) {
     std::error_code reported_by_opening;
     fs::create_directories(file_.parent_path(), reported_by_opening);
     Database database = Database::ForWriting(file_);
-    database.UseLog();
+    if (!read_first) database.UseLog();
     database_ = std::make_unique<Database>(std::move(database));
   }
   return *database_;

@@ -25,7 +25,8 @@ class SqliteStorage final : public PreferenceStorage {
   bool SavesThisRun() const override { return !left_for_next_launch_; }
 
  private:
-  Database& Connect();
+  // Ready to write, unless the caller is to read the store first and then make it so.
+  Database& Connect(bool read_first = false);
   // These three give what `Load` is to return.
   std::optional<PreferenceMap> LoadUnwritable(const std::string& reason, bool locked);
   std::optional<PreferenceMap> SetAside(const std::string& reason);

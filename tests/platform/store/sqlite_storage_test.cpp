@@ -33,8 +33,6 @@ using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 using ::testing::StartsWith;
 
-using Strings = std::vector<std::string>;
-
 // While it lives, file permissions bind root like any other owner.
 class NoSpecialRights {
  public:
@@ -310,13 +308,12 @@ TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingWhereThereIsRoomAndTheCopyIsA
   };
   PreferenceMap remaining = progress_;
   remaining["coins"] = 5000;
-  const char* const usual = getenv("TMPDIR");
-  const std::string temporary = usual != nullptr ? usual : "";
+  TemporaryFolderSetting temporary;
 
-  setenv("TMPDIR", (home_.path() / "gone").c_str(), 1);
+  temporary.Set(home_.path() / "gone");
   damage();
   EXPECT_EQ(Open()->Load(), remaining);
-  setenv("TMPDIR", scratch.c_str(), 1);
+  temporary.Set(scratch);
   damage();
   const Strings damaged = BytesOfStore();
   {
@@ -332,7 +329,6 @@ TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingWhereThereIsRoomAndTheCopyIsA
                                      AllOf(HasSubstr("there is no room to read it"),
                                            HasSubstr("this run starts fresh and saves nothing")),
                                      HasSubstr("the 3 values")));
-  temporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", temporary.c_str(), 1);
 }
 
 // Another program may have made it so.

@@ -7,14 +7,18 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace tilegrove {
+
+using Strings = std::vector<std::string>;
 
 constexpr std::size_t kPageSize = 4096;
 constexpr std::size_t kWriteVersionAt = 18;
@@ -70,6 +74,23 @@ class FullDisk {
  private:
   sighandler_t handler_;
   rlimit usual_{};
+};
+
+// Names another usual temporary folder while it lives.
+class TemporaryFolderSetting {
+ public:
+  TemporaryFolderSetting() {
+    const char* const usual = getenv("TMPDIR");
+    if (usual != nullptr) usual_ = usual;
+  }
+  TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+  TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+  ~TemporaryFolderSetting() { usual_ ? setenv("TMPDIR", usual_->c_str(), 1) : unsetenv("TMPDIR"); }
+
+  void Set(const std::filesystem::path& folder) { setenv("TMPDIR", folder.c_str(), 1); }
+
+ private:
+  std::optional<std::string> usual_;
 };
 
 }  // namespace tilegrove

@@ -27,8 +27,6 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-using Strings = std::vector<std::string>;
-
 // A page of the table or of the index of keys, counted among its leaves from the first (0 on) or
 // from the last (-1 on). The index's root is `kRoot`.
 struct Page {
@@ -173,7 +171,7 @@ class StoreRecovery : public ::testing::Test {
   const TemporaryDirectory home_;
   const fs::path file_ = home_.path() / "data" / "preferences.db";
   const fs::path temporary_ = home_.path() / "temporary";
-  std::string usual_temporary_;
+  TemporaryFolderSetting temporary_setting_;
   std::vector<std::string> warnings_;
 };
 
@@ -317,13 +315,8 @@ class RecoverySteps : public StoreRecovery {
  protected:
   // A folder of the test's own, where it can see every copy.
   void SetUp() override {
-    const char* const usual = getenv("TMPDIR");
-    usual_temporary_ = usual != nullptr ? usual : "";
     fs::create_directory(temporary_);
-    setenv("TMPDIR", temporary_.c_str(), 1);
-  }
-  void TearDown() override {
-    usual_temporary_.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", usual_temporary_.c_str(), 1);
+    temporary_setting_.Set(temporary_);
   }
 
   static constexpr std::array kFiles = {"", "-wal", "-shm", "-journal"};
