@@ -1,6 +1,7 @@
 #include "platform/store/file_steps.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,16 @@ std::error_code FileSteps::Link(const fs::path& file, const fs::path& name) {
   return FromCall(link(file.c_str(), name.c_str()));
 }
 
+std::error_code FileSteps::Rename(const fs::path& file, const fs::path& name) {
+  if (const std::error_code error = Begin("rename " + file.string() + " to " + name.string()))
+    return error;
+  if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // A file system that cannot refuse to replace: the name was free a moment ago.
+  if (StateOf(name) != NameState::kFree) return std::make_error_code(std::errc::file_exists);
+  return FromCall(rename(file.c_str(), name.c_str()));
+}
+
 std::error_code FileSteps::Move(const fs::path& file, const fs::path& name) {
   if (const std::error_code error = Begin("move " + file.string() + " to " + name.string()))
     return error;
@@ -40,9 +51,12 @@ std::error_code FileSteps::Remove(const fs::path& name) {
 std::error_code FileSteps::RemoveFolder(const fs::path& folder) {
   if (StateOf(folder) == NameState::kFree) return {};
   if (const std::error_code error = Begin("remove " + folder.string())) return error;
-  std::error_code error;
-  fs::remove_all(folder, error);
-  return error;
+  return FromCall(rmdir(folder.c_str()));
+}
+
+std::error_code FileSteps::Empty(const fs::path& file) {
+  if (const std::error_code error = Begin("empty " + file.string())) return error;
+  return FromCall(truncate(file.c_str(), 0));
 }
 
 std::error_code FileSteps::MakeFolder(const fs::path& inside, const std::string& prefix,
@@ -73,6 +87,12 @@ std::error_code FileSteps::Sync(const fs::path& folder) {
 
 std::error_code FileSteps::Begin(std::string_view step) const {
   return hook_ ? hook_(step) : std::error_code();
+}
+
+bool RefusesLinks(const std::error_code& error) {
+  return error == std::errc::operation_not_permitted ||
+         error == std::errc::operation_not_supported || error == std::errc::too_many_links ||
+         error == std::errc::function_not_supported;
 }
 
 NameState StateOf(const fs::path& name) {

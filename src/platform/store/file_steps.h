@@ -29,11 +29,16 @@ class FileSteps {
 
   // Never replaces anything: where something stands at `name`, fails with `file_exists`.
   std::error_code Link(const std::filesystem::path& file, const std::filesystem::path& name);
+  // Never replaces anything either, where a file system cannot say so itself as nearly as it can.
+  std::error_code Rename(const std::filesystem::path& file, const std::filesystem::path& name);
   // Replaces whatever stands at `name`.
   std::error_code Move(const std::filesystem::path& file, const std::filesystem::path& name);
   // Done where nothing stands there, too.
   std::error_code Remove(const std::filesystem::path& name);
+  // Only a folder that is empty.
   std::error_code RemoveFolder(const std::filesystem::path& folder);
+  // Cuts a file to nothing.
+  std::error_code Empty(const std::filesystem::path& file);
   // A new folder of this game's inside another, its name beginning with `prefix`.
   std::error_code MakeFolder(const std::filesystem::path& inside, const std::string& prefix,
                              std::filesystem::path& made);
@@ -46,6 +51,10 @@ class FileSteps {
  private:
   FileStepHook hook_;
 };
+
+// Whether a failed `Link` means that the file system keeps no second name for a file, as FAT and
+// some network shares do.
+bool RefusesLinks(const std::error_code& error);
 
 enum class NameState { kFree, kTaken, kUnknown };
 

@@ -1,5 +1,8 @@
 #include "platform/store/sqlite_storage.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <utility>
 
@@ -16,11 +19,17 @@ constexpr const char* kLogSuffix = "-wal";
 // SQLite gives up on a path that leads through more links than this.
 constexpr int kMostLinks = 100;
 
-// Such as a pipe, which would keep the game waiting for a writer, or a folder.
-bool IsAnythingButAFile(const fs::path& file) {
-  std::error_code shown_by_the_type;
-  const fs::file_status status = fs::status(file, shown_by_the_type);
-  return fs::exists(status) && !fs::is_regular_file(status);
+struct FileState {
+  bool missing = false;
+  // Such as a pipe, which would keep the game waiting for a writer, or a folder.
+  bool anything_but_a_file = false;
+  bool has_another_name = false;
+};
+
+FileState StateOfFile(const fs::path& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return {.missing = errno == ENOENT};
+  return {.anything_but_a_file = !S_ISREG(status.st_mode), .has_another_name = status.st_nlink > 1};
 }
 
 // SQLite takes a database that is missing or shorter than two bytes for a new one and discards its
@@ -69,12 +78,17 @@ SqliteStorage::SqliteStorage(const fs::path& file, Log warn, FileStepHook steps)
 SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
+  // A recovery cut short has given a file a second name, or has moved the database away.
+  bool may_be_begun = false;
   for (const char* suffix : kStoreSuffixes) {
     const fs::path file = WithSuffix(file_, suffix);
-    if (IsAnythingButAFile(file))
+    const FileState state = StateOfFile(file);
+    if (state.anything_but_a_file) {
       return LeaveAlone(file.filename().string() + " is not a regular file");
+    }
+    may_be_begun = may_be_begun || state.has_another_name || (*suffix == '\0' && state.missing);
   }
-  if (DamagedStore(file_, folder_, steps_).WasBegun()) {
+  if (may_be_begun && DamagedStore(file_, folder_, steps_).WasBegun()) {
     return SetAside("its recovery was cut short");
   }
   try {

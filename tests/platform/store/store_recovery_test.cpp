@@ -15,6 +15,7 @@
 #include <random>
 
 #include "driver/temporary_directory.h"
+#include "platform/store/row_rescue.h"
 #include "platform/store/sqlite_storage.h"
 #include "platform/store/store_fixture.h"
 
@@ -181,6 +182,9 @@ struct Loss {
   bool keys_backwards = false;
   // The last but one leaf lies where the seeks that go up from the last leaf below it never land.
   bool beyond_steps = false;
+  // Found by walks and seeks alone, where the rowids are more than the budget can ask for one by
+  // one.
+  bool with_less_budget = true;
 };
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
@@ -200,6 +204,10 @@ TEST_P(LostPages, GiveBackEveryRowThatCanBeReadByItsRowid) {
   const PreferenceMap readable = ByRowid(highest);
   ASSERT_LT(readable.size(), 400U);
   ASSERT_GT(readable.size(), 200U);
+  if (GetParam().with_less_budget) {
+    Database database = Database::ForReadingOnly(file_);
+    EXPECT_EQ(RescueRows(database, 150).values, readable) << "with less budget";
+  }
 
   EXPECT_EQ(Open()->Load(), readable);
   EXPECT_EQ(Open()->Load(), readable);
@@ -223,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         Loss{"BelowALostTopOnlyTheEndOfTheIndexKnowsTheRows",
              {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, 0}},
              false,
-             true}),
+             true},
+        Loss{"BelowALostTopNothingButRowidsLeadsToTheRows",
+             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, kRoot}},
+             false,
+             true,
+             false}),
     ::testing::PrintToStringParamName());
 
 // Random losses in stores that are long played, against asking for every rowid.
