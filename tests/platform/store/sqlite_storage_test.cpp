@@ -459,6 +459,27 @@ TEST_F(SqliteStore, ADamagedStoreIsSetAsideOnlyUnderANameThatIsFreeWhenItIsTaken
               ElementsAre(HasSubstr("kept as " + Beside(".unreadable-2").string())));
   EXPECT_EQ(Open()->Load(), progress_);
 
+  // A stale network cache may say that something stands at a name that reads as free.
+  fs::remove_all(file_.parent_path());
+  damage(file_);
+  const std::string damaged_here = Bytes(file_);
+  const auto never_free = [&] {
+    alarm(30);
+    const SqliteStorage storage(
+        file_, [](const std::string& line) { std::cerr << line << '\n'; },
+        [](std::string_view step) {
+          return step.starts_with("link") ? std::make_error_code(std::errc::file_exists)
+                                          : std::error_code();
+        });
+    _exit(const_cast<SqliteStorage&>(storage).Load() == progress_ && !storage.SavesThisRun()
+              ? EXIT_SUCCESS
+              : EXIT_FAILURE);
+  };
+  EXPECT_EXIT(never_free(), testing::ExitedWithCode(EXIT_SUCCESS),
+              "nor set aside \\(no name beside it can be had\\)");
+  EXPECT_TRUE(Bytes(file_) == damaged_here);
+  EXPECT_FALSE(fs::exists(Beside(".unreadable-1")));
+
   // Through a link to a file whose name leaves no room for a suffix.
   fs::remove_all(file_.parent_path());
   const fs::path elsewhere = home_.path() / std::string(240, 'n');
@@ -482,35 +503,76 @@ TEST_F(SqliteStore, ADamagedStoreIsSetAsideOnlyUnderANameThatIsFreeWhenItIsTaken
   EXPECT_TRUE(Bytes(elsewhere) == damaged);
 }
 
-// What a game killed in the middle of a recovery leaves is its own, and only that goes.
+// What a game killed in the middle of a recovery leaves is its own, and only that goes: the files
+// that it puts in its copies' folders, not folders that another program names alike, and not what
+// it cannot remove where it would build a fresh store.
 TEST_F(SqliteStore, ARecoveryRemovesTheLeftoversOfOneCutShortAndNothingElse) {
-  Store(progress_);
-  Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z"));
   const fs::path folder = file_.parent_path();
+  const fs::path scratch = home_.path() / "scratch";
+  fs::create_directories(scratch);
+  TemporaryFolderSetting temporary;
+  temporary.Set(scratch);
+  // A journal is played back in a copy: in the usual temporary folder, where the data folder has
+  // no room for it, under a name that is the same for this store at every launch.
+  const auto damage = [&] {
+    fs::remove_all(folder);
+    StoreWithJournal();
+    Write(file_, Bytes(file_).replace(kWriteVersionAt, 1, "\3"));
+  };
+  damage();
+  std::string elsewhere;
+  SqliteStorage(
+      file_, [](const std::string& /*line*/) {},
+      [&](std::string_view step) {
+        if (step.starts_with("make a folder " + folder.string())) {
+          return std::make_error_code(std::errc::no_space_on_device);
+        }
+        if (step.starts_with("make a folder ")) elsewhere = fs::path(step).filename();
+        return std::error_code();
+      })
+      .Load();
+  ASSERT_TRUE(elsewhere.ends_with("-XXXXXX")) << elsewhere;
+  elsewhere.resize(elsewhere.size() - 6);
+
+  damage();
   const fs::path others = home_.path() / "others";
   fs::create_directories(others);
   Write(others / "kept", "theirs");
-  for (const char* name : {".preferences.db.fresh", ".preferences.db.fresh-journal"}) {
+  const std::map<fs::path, std::string> theirs = {
+      {folder / ".preferences.db.freshly", "theirs"},
+      {folder / "notes", "theirs"},
+      {folder / ".preferences.db.copy-backup" / "photo", "theirs"},
+      {folder / ".preferences.db.fresh" / "photo", "theirs"},
+      {folder / ".preferences.db.fresh-1" / "photo", "theirs"},
+      {scratch / (elsewhere + "photos") / "photo", "theirs"},
+      {others / "kept", "theirs"}};
+  for (const auto& [path, bytes] : theirs) {
+    fs::create_directories(path.parent_path());
+    Write(path, bytes);
+  }
+  const Strings ours = {".preferences.db.fresh-journal", ".preferences.db.fresh-2",
+                        ".preferences.db.fresh-3-journal", ".preferences.db.copy-a1b2c3/store",
+                        ".preferences.db.copy-a1b2c3/store-journal"};
+  for (const std::string& name : ours) {
+    fs::create_directories((folder / name).parent_path());
     Write(folder / name, "half made");
   }
-  fs::create_directories(folder / ".preferences.db.copy-a1b2c3");
-  Write(folder / ".preferences.db.copy-a1b2c3" / "store", "a copy");
-  Write(folder / ".preferences.db.freshly", "theirs");
-  Write(folder / "notes", "theirs");
+  fs::create_directories(scratch / (elsewhere + "d4e5f6"));
+  Write(scratch / (elsewhere + "d4e5f6") / "store", "a copy");
   fs::create_directory_symlink(others, folder / ".preferences.db.copy-d4e5f6");
 
-  EXPECT_EQ(Open()->Load(), progress_);
-  Strings names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (!entry.path().filename().string().starts_with("preferences.db"))
-      names.push_back(entry.path().filename());
-  }
-  std::ranges::sort(names);
-  EXPECT_THAT(names,
-              ElementsAre(".preferences.db.copy-d4e5f6", ".preferences.db.freshly", "notes"));
-  EXPECT_EQ(Bytes(others / "kept"), "theirs");
-  EXPECT_EQ(Open()->Load(), progress_);
-  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the 3 values")));
+  PreferenceMap remaining = progress_;
+  remaining["coins"] = 5000;
+  EXPECT_EQ(Open()->Load(), remaining);
+  for (const auto& [path, bytes] : theirs) EXPECT_EQ(Bytes(path), bytes) << path;
+  for (const std::string& name : ours) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  EXPECT_FALSE(fs::exists(folder / ".preferences.db.copy-a1b2c3"));
+  EXPECT_FALSE(fs::exists(scratch / (elsewhere + "d4e5f6")));
+  EXPECT_TRUE(fs::is_symlink(folder / ".preferences.db.copy-d4e5f6"));
+  // The first number whose fresh store's name is free.
+  EXPECT_TRUE(fs::exists(Beside(".unreadable-2")));
+  EXPECT_EQ(Open()->Load(), remaining);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("kept as " + Beside(".unreadable-2").string())));
 }
 
 TEST_F(SqliteStore, AStoreThatWasNotLoadedIsNeverWritten) {

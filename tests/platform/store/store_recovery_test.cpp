@@ -258,7 +258,8 @@ TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostNoReadableRow) {
   }
 }
 
-TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredAtOnce) {
+// Bounded by the lookups it makes, which a busy machine cannot change.
+TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredWithinTheBudget) {
   StoreInOrder(30000, false);
   const std::vector<int> leaves = PagesOf(false);
   std::vector<int> lost;
@@ -266,9 +267,28 @@ TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredAtOnce) {
   Zero(lost);
   const PreferenceMap readable = ByRowid(30000);
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Open()->Load()->size(), readable.size());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  Database database = Database::ForReadingOnly(file_);
+  const RescuedRows rescued = RescueRows(database);
+  EXPECT_EQ(rescued.values, readable);
+  EXPECT_LE(rescued.lookups, kLookupBudget);
+  EXPECT_EQ(Open()->Load(), readable);
+}
+
+// The index may name the highest rowid there is, on a page that cannot be read, and nothing else
+// of the table be readable; the search ends all the same.
+TEST_F(StoreRecovery, NoSeekGoesPastTheHighestRowid) {
+  StoreInOrder(60, false);
+  Visitor(file_).Run("INSERT INTO preferences(rowid, key, value) VALUES(" +
+                     std::to_string(std::numeric_limits<std::int64_t>::max()) + ", 'last', 1)");
+  Zero(PagesOf(false));
+  ASSERT_EQ(ByRowid(1000), PreferenceMap{});
+
+  for (const std::uint64_t budget : {std::uint64_t{100}, kLookupBudget}) {
+    Database database = Database::ForReadingOnly(file_);
+    const RescuedRows rescued = RescueRows(database, budget);
+    EXPECT_EQ(rescued.values, PreferenceMap{});
+    EXPECT_LE(rescued.lookups, budget + 100);
+  }
 }
 
 int Failures() {
@@ -320,6 +340,12 @@ void FillDisk(const fs::path& filler, std::uintmax_t room) {
   ASSERT_EQ(posix_fallocate(opened, 0, static_cast<off_t>(free - room)), 0);
   close(opened);
 }
+
+// Steps that the file system refuses every time, and how.
+struct Refusal {
+  std::string steps;  // Those that begin so.
+  std::errc why = std::errc::no_space_on_device;
+};
 
 // The files of a store, as names and bytes.
 using FileSet = std::map<std::string, std::string>;
@@ -424,31 +450,33 @@ class RecoverySteps : public StoreRecovery {
     for (const auto& entry : fs::directory_iterator(temporary_)) ADD_FAILURE() << entry.path();
   }
 
-  // Fails each step in turn, and with it any that `no_room` names.
-  void FailEachStep(const FileSet& damaged, const std::string& no_room = "") {
+  // Fails each step in turn, but for those that are always refused.
+  void FailEachStep(const FileSet& damaged, const Refusal& refusal = {}) {
     const PreferenceMap readable = Readable(damaged);
-    const StepNames full = [&](std::string_view step) {
-      return !no_room.empty() && step.starts_with(no_room);
+    const Refused refused = [&](std::string_view step) {
+      return !refusal.steps.empty() && step.starts_with(refusal.steps)
+                 ? std::make_error_code(refusal.why)
+                 : std::error_code();
     };
     Strings steps;
     Restore(damaged);
     Open([&](std::string_view step) {
       steps.emplace_back(step);
-      return full(step) ? std::make_error_code(std::errc::no_space_on_device) : std::error_code();
+      return refused(step);
     })->Load();
     ASSERT_GT(steps.size(), 4U);
-    std::erase_if(steps, full);
+    std::erase_if(steps, [&](const std::string& step) { return bool(refused(step)); });
     for (std::size_t fatal = 0; fatal < steps.size(); ++fatal) {
       SCOPED_TRACE(steps[fatal]);
       for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "killed" : "failed");
-        FailAt(damaged, fatal, killed, full);
+        FailAt(damaged, fatal, killed, refused);
         ExpectWhole(damaged, readable);
       }
     }
   }
 
-  using StepNames = std::function<bool(std::string_view)>;
+  using Refused = std::function<std::error_code(std::string_view)>;
 
   // Two launches on a disk with only `room` left, and then one with room.
   void PlayOnAFullDisk(const FileSet& damaged, const PreferenceMap& readable, std::uintmax_t room) {
@@ -470,12 +498,12 @@ class RecoverySteps : public StoreRecovery {
   }
 
   // Ends the game at the step, or fails it.
-  void FailAt(const FileSet& damaged, std::size_t fatal, bool killed, const StepNames& full) {
+  void FailAt(const FileSet& damaged, std::size_t fatal, bool killed, const Refused& refused) {
     const PreferenceMap readable = Readable(damaged);
     Restore(damaged);
     std::size_t step = 0;
     const auto fail_at = [&](std::string_view name) {
-      if (full(name)) return std::make_error_code(std::errc::no_space_on_device);
+      if (const std::error_code error = refused(name)) return error;
       if (++step != fatal + 1) return std::error_code();
       if (killed) _exit(EXIT_SUCCESS);
       return std::make_error_code(std::errc::io_error);
@@ -522,8 +550,47 @@ TEST_F(RecoverySteps, AFullDiskLosesNothing) {
   }
 }
 
+// A player may delete an earlier kept store between a kill and the next launch.
+TEST_F(RecoverySteps, ACutShortRecoveryIsFoundWhicheverKeptStoreThePlayerDeleted) {
+  for (const bool links_refused : {false, true}) {
+    SCOPED_TRACE(links_refused ? "links refused" : "linked");
+    const FileSet damaged = WithLog();
+    const PreferenceMap readable = Readable(damaged);
+    Restore(damaged);
+    Write(Beside(".unreadable-1"), "a store damaged before");
+    EXPECT_EQ(InChildProcess([&] {
+                Open([&](std::string_view step) {
+                  if (links_refused && step.starts_with("link")) {
+                    return std::make_error_code(std::errc::operation_not_permitted);
+                  }
+                  // The log has gone from beside the store; only the fresh store is to move.
+                  if (step.starts_with("move") && step.ends_with(file_.string()))
+                    _exit(EXIT_SUCCESS);
+                  return std::error_code();
+                })->Load();
+                ADD_FAILURE() << "never came to the step";
+              }),
+              EXIT_SUCCESS);
+    ASSERT_FALSE(fs::exists(Beside("-wal")));
+    fs::remove(Beside(".unreadable-1"));
+
+    EXPECT_EQ(Open()->Load(), readable);
+    EXPECT_EQ(Files(".unreadable-2").at("-wal"), damaged.at("-wal"));
+    EXPECT_EQ(Files(".unreadable-2").at(""), damaged.at(""));
+    EXPECT_THAT(std::exchange(warnings_, {}),
+                ElementsAre(HasSubstr("kept as " + Beside(".unreadable-2").string())));
+  }
+}
+
 TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepOfACopyInTheUsualTemporaryFolderLeavesNothingThere) {
-  FailEachStep(WithJournal(), "make a folder " + file_.parent_path().string());
+  FailEachStep(WithJournal(), {"make a folder " + file_.parent_path().string()});
+}
+
+// As on FAT, exFAT and some network shares, where a file has only one name.
+TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepWhereLinksAreRefusedLosesNothing) {
+  for (const auto& damaged : {WithLog(), WithJournal(), Unreadable()}) {
+    FailEachStep(damaged, {"link", std::errc::operation_not_permitted});
+  }
 }
 
 }  // namespace
