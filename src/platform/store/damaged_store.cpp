@@ -72,7 +72,7 @@ std::optional<Numbered> NumberedName(std::string_view name, std::string_view pre
   std::uint64_t number = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
   if (error != std::errc() || number == 0 || name.front() == '0') return std::nullopt;
-  const std::string_view suffix(end, name.data() + name.size() - end);
+  const std::string_view suffix(end, static_cast<std::size_t>(name.data() + name.size() - end));
   for (const char* store_suffix : kStoreSuffixes) {
     if (suffix == store_suffix) return Numbered{number, store_suffix};
   }
@@ -333,8 +333,8 @@ void DamagedStore::RemoveLeftovers(std::optional<std::uint64_t> keep) const {
   });
   for (const auto& [inside, prefix] : {std::pair{data_folder_, copy_prefix_},
                                        std::pair{UsualTemporaryFolder(), elsewhere_prefix_}}) {
-    ForEachName(inside, [&](const fs::path& path) {
-      if (path.filename().string().starts_with(prefix) && IsOwnFolder(path)) RemoveCopy(path);
+    ForEachName(inside, [&, &begins = prefix](const fs::path& path) {
+      if (path.filename().string().starts_with(begins) && IsOwnFolder(path)) RemoveCopy(path);
     });
   }
   for (const fs::path& leftover : leftovers) steps_.Remove(leftover);

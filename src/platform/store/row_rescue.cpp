@@ -1,6 +1,7 @@
 #include "platform/store/row_rescue.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -139,11 +140,11 @@ class RowFinder {
 
   // The highest of the rows found that SQLite gives by its rowid, or 0.
   Row HighestGiven() {
-    std::set<Row> found = walked_;
+    std::set<Row, std::greater<>> found(walked_.begin(), walked_.end());
     found.insert(strays_.begin(), strays_.end());
-    for (auto row = found.rbegin(); row != found.rend(); ++row) {
-      Ask(*row);
-      if (given_.contains(*row)) return std::max<Row>(0, *row);
+    for (const Row row : found) {
+      Ask(row);
+      if (given_.contains(row)) return std::max<Row>(0, row);
     }
     return 0;
   }
