@@ -3,6 +3,7 @@
 // by rowid comes back all the same.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "driver/temporary_directory.h"
@@ -28,8 +29,89 @@ std::string Noise(std::mt19937& random, std::size_t size) {
   return noise;
 }
 
+// A long played store as it stands now, and as it stood after an earlier save.
+struct PlayedStore {
+  std::string later;
+  std::string older;
+  int root = 0;
+  int index_root = 0;
+  std::vector<int> leaves;
+};
+
+// Random bytes over whole pages, over a stretch of one, or over its second half.
+std::string WithRandomBytes(std::string bytes, std::mt19937& random, unsigned how) {
+  const auto pages = static_cast<int>(bytes.size() / kPageSize);
+  for (int n = 0; n < 1 + static_cast<int>(random() % 2); ++n) {
+    const int page = 2 + static_cast<int>(random() % static_cast<unsigned>(pages - 1));
+    if (how == 0) Put(bytes, page, 0, Noise(random, kPageSize));
+    if (how == 1) {
+      const std::size_t from = random() % kPageSize;
+      Put(bytes, page, from, Noise(random, 1 + random() % (kPageSize - from)));
+    }
+    if (how == 2) Put(bytes, page, kPageSize / 2, Noise(random, kPageSize / 2));
+  }
+  return bytes;
+}
+
+// Pages of the table as they stood after the earlier save: the root with one of its leaves, which
+// gives rowids out of order, or a few pages of the table drawn at random.
+std::string WithStalePages(const PlayedStore& store, std::mt19937& random, bool root_and_a_leaf) {
+  std::string bytes = store.later;
+  std::vector<int> stale;
+  if (root_and_a_leaf) {
+    stale = {store.root, store.leaves[random() % store.leaves.size()]};
+  } else {
+    std::vector<int> table = store.leaves;
+    table.push_back(store.root);
+    for (int n = 0; n < 1 + static_cast<int>(random() % 3); ++n) {
+      stale.push_back(table[random() % table.size()]);
+    }
+  }
+  const auto older_pages = static_cast<int>(store.older.size() / kPageSize);
+  for (const int page : stale) {
+    if (page <= older_pages) Put(bytes, page, 0, PageOf(store.older, page));
+  }
+  return bytes;
+}
+
+// A leaf whose first sectors are new and the rest as after the earlier save, if a leaf changed.
+std::optional<std::string> WithATornLeaf(const PlayedStore& store, std::mt19937& random) {
+  const auto older_pages = static_cast<int>(store.older.size() / kPageSize);
+  std::vector<int> changed;
+  for (const int page : store.leaves) {
+    if (page <= older_pages && PageOf(store.older, page) != PageOf(store.later, page)) {
+      changed.push_back(page);
+    }
+  }
+  if (changed.empty()) return std::nullopt;
+  std::string bytes = store.later;
+  const int page = changed[random() % changed.size()];
+  const std::size_t tear = 512 * (1 + random() % 7);
+  Put(bytes, page, tear, PageOf(store.older, page).substr(tear));
+  return bytes;
+}
+
 class DamagedPages : public ::testing::Test {
  protected:
+  PlayedStore Play(unsigned seed, std::mt19937& random) {
+    const int earlier = 50 + static_cast<int>(random() % 300);
+    fs::remove_all(file_.parent_path());
+    std::map<int, std::string> stood =
+        PlayLongGame(file_, seed % 2 == 0 ? 300 : 1500, 400, seed, {earlier});
+    PlayedStore store{.later = Bytes(file_), .older = std::move(stood.at(earlier))};
+    highest_ = std::stoll(Visitor(file_).Run("SELECT max(rowid) FROM preferences").at(0));
+    store.root = std::stoi(
+        Visitor(file_).Run("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'").at(0));
+    store.index_root = std::stoi(
+        Visitor(file_).Run("SELECT rootpage FROM sqlite_master WHERE type = 'index'").at(0));
+    for (const std::string& page :
+         Visitor(file_).Run("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
+                            "pagetype = 'leaf' ORDER BY path")) {
+      store.leaves.push_back(std::stoi(page));
+    }
+    return store;
+  }
+
   void Expect(const std::string& bytes, const std::string& what) {
     fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
@@ -48,75 +130,36 @@ class DamagedPages : public ::testing::Test {
   std::int64_t highest_ = 0;
 };
 
-// Long played stores, each damaged three ways; among them the root of the table with one of its
-// leaves as they stood some saves before, which gives rowids out of order.
+// Long played stores, each damaged three ways.
 TEST_F(DamagedPages, GiveBackEveryRowThatSqliteGivesByItsRowid) {
   for (const unsigned seed : {4U, 7U, 12U, 56U}) {
     SCOPED_TRACE(seed);
-    std::mt19937 random(seed * 7919U);
-    const int earlier = 50 + static_cast<int>(random() % 300);
-    fs::remove_all(file_.parent_path());
-    const std::map<int, std::string> stood =
-        PlayLongGame(file_, seed % 2 == 0 ? 300 : 1500, 400, seed, {earlier});
-    const std::string later = Bytes(file_);
-    const std::string& older = stood.at(earlier);
-    highest_ = std::stoll(Visitor(file_).Run("SELECT max(rowid) FROM preferences").at(0));
-    const int root = std::stoi(
-        Visitor(file_).Run("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'").at(0));
-    std::vector<int> leaves;
-    for (const std::string& page :
-         Visitor(file_).Run("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
-                            "pagetype = 'leaf' ORDER BY path")) {
-      leaves.push_back(std::stoi(page));
+    std::mt19937 random(std::mt19937::result_type{seed} * 7919U);
+    const PlayedStore store = Play(seed, random);
+    Expect(WithRandomBytes(store.later, random, seed % 3), "random bytes");
+    Expect(WithStalePages(store, random, seed % 2 == 0), "stale");
+    if (const std::optional<std::string> torn = WithATornLeaf(store, random)) {
+      Expect(*torn, "torn");
     }
-    const auto pages = static_cast<int>(later.size() / kPageSize);
-    const auto older_pages = static_cast<int>(older.size() / kPageSize);
+  }
+}
 
-    // Random bytes over whole pages, over a stretch of one, or over its second half.
-    std::string bytes = later;
-    const unsigned how = seed % 3;
-    for (int n = 0; n < 1 + static_cast<int>(random() % 2); ++n) {
-      const int page = 2 + static_cast<int>(random() % static_cast<unsigned>(pages - 1));
-      if (how == 0) Put(bytes, page, 0, Noise(random, kPageSize));
-      if (how == 1) {
-        const std::size_t from = random() % kPageSize;
-        Put(bytes, page, from, Noise(random, 1 + random() % (kPageSize - from)));
-      }
-      if (how == 2) Put(bytes, page, kPageSize / 2, Noise(random, kPageSize / 2));
+// The root of the index lost, two leaves of the table lost and two overwritten in part: enough to
+// make the walks give up early on rows that asking for each rowid still finds.
+TEST_F(DamagedPages, LeavesOverwrittenInPartBesideALostIndexCostNoReadableRow) {
+  for (const unsigned seed : {3U, 5U}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(std::mt19937::result_type{seed} * 104729U);
+    const PlayedStore store = Play(seed, random);
+    std::string bytes = store.later;
+    Put(bytes, store.index_root, 0, std::string(kPageSize, '\0'));
+    for (int n = 0; n < 4; ++n) {
+      const int page = store.leaves[random() % store.leaves.size()];
+      const std::size_t from = n < 2 ? 0 : random() % kPageSize;
+      Put(bytes, page, from,
+          n < 2 ? std::string(kPageSize, '\0') : Noise(random, kPageSize - from));
     }
     Expect(bytes, "random bytes");
-
-    // Pages of the table as they stood after the earlier save.
-    bytes = later;
-    std::vector<int> stale;
-    if (seed % 2 == 0) {
-      stale = {root, leaves[random() % leaves.size()]};
-    } else {
-      std::vector<int> table = leaves;
-      table.push_back(root);
-      for (int n = 0; n < 1 + static_cast<int>(random() % 3); ++n) {
-        stale.push_back(table[random() % table.size()]);
-      }
-    }
-    for (const int page : stale) {
-      if (page <= older_pages) Put(bytes, page, 0, PageOf(older, page));
-    }
-    Expect(bytes, "stale");
-
-    // A leaf whose first sectors are new and the rest as after the earlier save.
-    std::vector<int> changed;
-    for (const int page : leaves) {
-      if (page <= older_pages && PageOf(older, page) != PageOf(later, page)) {
-        changed.push_back(page);
-      }
-    }
-    if (!changed.empty()) {
-      bytes = later;
-      const int page = changed[random() % changed.size()];
-      const std::size_t tear = 512 * (1 + random() % 7);
-      Put(bytes, page, tear, PageOf(older, page).substr(tear));
-      Expect(bytes, "torn");
-    }
   }
 }
 
