@@ -287,7 +287,7 @@ class RowFinder {
   std::set<Row> unreadable_below_;
   bool bottom_unreadable_ = false;
   bool top_unreadable_ = false;
-  // The highest rowid that any walk has seen, though it may not be readable.
+  // The highest rowid that a walk or the index has given, though it may not be readable.
   Row ceiling_ = 0;
 };
 
