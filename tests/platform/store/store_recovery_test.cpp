@@ -63,28 +63,6 @@ class StoreRecovery : public ::testing::Test {
     store.Run("COMMIT");
   }
 
-  // As a long game leaves it: values written again and again, the coins most of all, so that the
-  // rowids are far apart and in no order of the keys.
-  void StoreLongPlayed(int keys, int saves, unsigned seed) {
-    std::mt19937 random(seed);
-    PreferenceMap first;
-    for (int key = 0; key < keys; ++key) {
-      first["story_progress_p0_l" + std::to_string(key % 10) + "_m" + std::to_string(key) + "_c0"] =
-          key % 3 == 0 ? PreferenceValue("True") : PreferenceValue(std::int64_t{key});
-    }
-    ASSERT_TRUE(Open()->Save({.written = first}));
-    const auto storage = Open();
-    std::vector<std::string> names;
-    for (const auto& [key, value] : first) names.push_back(key);
-    for (int save = 0; save < saves; ++save) {
-      PreferenceMap written{{"coins", std::int64_t{save}}};
-      for (int change = 0; change < 3; ++change) {
-        written[names[random() % names.size()]] = std::int64_t{save};
-      }
-      ASSERT_TRUE(storage->Save({.written = written}));
-    }
-  }
-
   std::int64_t HighestRowid() const {
     return std::stoll(Visitor(file_).Run("SELECT max(rowid) FROM preferences").at(0));
   }
@@ -138,37 +116,6 @@ class StoreRecovery : public ::testing::Test {
     Write(file_, bytes);
   }
 
-  // What SQLite gives when asked for every row by its rowid, from a copy.
-  PreferenceMap ByRowid(std::int64_t highest) const {
-    const TemporaryDirectory scratch;
-    fs::copy_file(file_, scratch.path() / "store");
-    for (const char* suffix : {"-wal", "-journal"}) {
-      if (fs::exists(Beside(suffix))) {
-        fs::copy_file(Beside(suffix), (scratch.path() / "store").string() + suffix);
-      }
-    }
-    sqlite3* opened = nullptr;
-    sqlite3_open((scratch.path() / "store").c_str(), &opened);
-    sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(opened, "SELECT key, value FROM preferences WHERE rowid = ?", -1, &row,
-                       nullptr);
-    PreferenceMap values;
-    for (std::int64_t rowid = 1; row != nullptr && rowid <= highest; ++rowid) {
-      sqlite3_reset(row);
-      sqlite3_bind_int64(row, 1, rowid);
-      if (sqlite3_step(row) != SQLITE_ROW) continue;
-      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-      PreferenceValue& value = values[key];
-      if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) value = sqlite3_column_int64(row, 1);
-      if (sqlite3_column_type(row, 1) == SQLITE_TEXT) {
-        value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)));
-      }
-    }
-    sqlite3_finalize(row);
-    sqlite3_close(opened);
-    return values;
-  }
-
   const TemporaryDirectory home_;
   const fs::path file_ = home_.path() / "data" / "preferences.db";
   const fs::path temporary_ = home_.path() / "temporary";
@@ -201,7 +148,7 @@ TEST_P(LostPages, GiveBackEveryRowThatCanBeReadByItsRowid) {
   std::vector<int> pages;
   for (const Page& page : GetParam().pages) pages.push_back(Number(page));
   Zero(pages);
-  const PreferenceMap readable = ByRowid(highest);
+  const PreferenceMap readable = ReadableByRowid(file_, highest);
   ASSERT_LT(readable.size(), 400U);
   ASSERT_GT(readable.size(), 200U);
   if (GetParam().with_less_budget) {
@@ -244,7 +191,7 @@ TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostNoReadableRow) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     fs::remove_all(file_.parent_path());
-    StoreLongPlayed(seed % 2 == 0 ? 300 : 1500, 400, seed);
+    PlayLongGame(file_, seed % 2 == 0 ? 300 : 1500, 400, seed);
     const std::int64_t highest = HighestRowid();
     std::mt19937 random(seed);
     const auto pages = static_cast<int>(fs::file_size(file_) / kPageSize);
@@ -253,7 +200,7 @@ TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostNoReadableRow) {
       lost.push_back(2 + static_cast<int>(random() % static_cast<unsigned>(pages - 1)));
     }
     Zero(lost);
-    const PreferenceMap readable = ByRowid(highest);
+    const PreferenceMap readable = ReadableByRowid(file_, highest);
     EXPECT_EQ(Open()->Load(), readable);
   }
 }
@@ -265,7 +212,7 @@ TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredWithinTheBudget) {
   std::vector<int> lost;
   for (std::size_t i = 1; i <= 10; ++i) lost.push_back(leaves[i * leaves.size() / 11]);
   Zero(lost);
-  const PreferenceMap readable = ByRowid(30000);
+  const PreferenceMap readable = ReadableByRowid(file_, 30000);
 
   Database database = Database::ForReadingOnly(file_);
   const RescuedRows rescued = RescueRows(database);
@@ -281,7 +228,7 @@ TEST_F(StoreRecovery, NoSeekGoesPastTheHighestRowid) {
   Visitor(file_).Run("INSERT INTO preferences(rowid, key, value) VALUES(" +
                      std::to_string(std::numeric_limits<std::int64_t>::max()) + ", 'last', 1)");
   Zero(PagesOf(false));
-  ASSERT_EQ(ByRowid(1000), PreferenceMap{});
+  ASSERT_EQ(ReadableByRowid(file_, 1000), PreferenceMap{});
 
   for (const std::uint64_t budget : {std::uint64_t{100}, kLookupBudget}) {
     Database database = Database::ForReadingOnly(file_);
@@ -378,7 +325,7 @@ class RecoverySteps : public StoreRecovery {
   // the table lost.
   FileSet WithLog() {
     fs::remove_all(file_.parent_path());
-    StoreLongPlayed(319, 200, 7);
+    PlayLongGame(file_, 319, 200, 7);
     const auto lost = static_cast<std::size_t>(Number({.leaf = 1}) - 1) * kPageSize;
     FileSet files;
     {
@@ -394,7 +341,7 @@ class RecoverySteps : public StoreRecovery {
   // with a header that SQLite cannot write to.
   FileSet WithJournal() {
     fs::remove_all(file_.parent_path());
-    StoreLongPlayed(319, 200, 8);
+    PlayLongGame(file_, 319, 200, 8);
     Visitor(file_).Run("PRAGMA journal_mode=DELETE");
     FileSet files;
     {
@@ -411,7 +358,7 @@ class RecoverySteps : public StoreRecovery {
   // With the list of tables lost, so that nothing can be read.
   FileSet Unreadable() {
     fs::remove_all(file_.parent_path());
-    StoreLongPlayed(30, 10, 9);
+    PlayLongGame(file_, 30, 10, 9);
     Write(file_, Bytes(file_).replace(100, kPageSize - 100, kPageSize - 100, '\0'));
     return Files("");
   }
@@ -419,7 +366,7 @@ class RecoverySteps : public StoreRecovery {
   // What SQLite gives of the files when asked for each rowid, read before any recovery.
   PreferenceMap Readable(const FileSet& files) {
     Restore(files);
-    return ByRowid(10000);
+    return ReadableByRowid(file_, 10000);
   }
 
   // Whatever happened before, a launch gives every value back, keeps the damaged files under the
