@@ -11,6 +11,7 @@
 
 #include "platform/store/row_rescue.h"
 #include "platform/store/sqlite_database.h"
+#include "platform/store/store_pages.h"
 
 namespace tilegrove {
 namespace {
@@ -22,12 +23,11 @@ constexpr std::array kSuffixesWithValues = {"", "-wal", "-journal"};
 constexpr std::array kSideSuffixes = {"-journal", "-wal", "-shm"};
 // What a copy of the store is called in the folder made for it.
 constexpr const char* kCopyName = "store";
-
-std::uintmax_t SizeOf(const fs::path& file) {
-  std::error_code missing;
-  const std::uintmax_t size = fs::file_size(file, missing);
-  return missing ? 0 : size;
-}
+constexpr const char* kNoName = "no name beside it can be had";
+// A file system that says a name is taken while it reads as free is given no more tries than this.
+constexpr int kMostTries = 3;
+// Nor is a folder that seems to have no end of kept stores.
+constexpr std::uint64_t kMostNumbers = 10000;
 
 // The same for the same store at every launch.
 std::string Fingerprint(const std::string& text) {
@@ -43,12 +43,6 @@ std::string Fingerprint(const std::string& text) {
 
 // Beside the store, hidden; followed by the number of the kept name whose place it takes.
 std::string FreshName(const fs::path& file) { return "." + file.filename().string() + ".fresh"; }
-
-// A regular file, not a link, a folder or anything else that stands at a name.
-bool IsFile(const fs::path& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 bool IsOwnFolder(const fs::path& path) {
   struct stat status {};
@@ -88,11 +82,20 @@ void ForEachName(const fs::path& folder, const Visit& visit) {
   }
 }
 
-constexpr const char* kNoName = "no name beside it can be had";
-// A file system that says a name is taken while it reads as free is given no more tries than this.
-constexpr int kMostTries = 3;
-// Nor is a folder that seems to have no end of kept stores.
-constexpr std::uint64_t kMostNumbers = 10000;
+// The rows on every page of the store and its log, as SQLite would read them there.
+PreferenceMap RescueFrom(const fs::path& store, std::string& trouble) {
+  std::error_code error;
+  std::string database = ReadFile(store, error);
+  std::string log;
+  if (!error) log = ReadFile(WithSuffix(store, "-wal"), error);
+  if (error) {
+    trouble = error.message();
+    return {};
+  }
+  // SQLite takes a database shorter than two bytes for a new one, and would delete its log.
+  if (database.size() < 2) return {};
+  return RescueRows(StorePages(std::move(database), std::move(log))).values;
+}
 
 }  // namespace
 
@@ -112,88 +115,73 @@ fs::path DamagedStore::Fresh(std::uint64_t number) const {
 }
 
 DamagedStore::Outcome DamagedStore::Recover() {
-  if (const std::optional<std::uint64_t> begun = FindBegun()) return Resume(*begun);
-  // Until a fresh store replaces the damaged one, every launch comes here.
-  RemoveLeftovers(std::nullopt);
-  bool copy_left = false;
-  std::optional<PreferenceMap> values = ReadFrom(file_, copy_left);
-  if (!values) return Leave({}, "there is no room to read it");
-  if (copy_left) return Leave(std::move(*values), "its copy cannot be removed");
-  std::optional<std::uint64_t> number = FreeNumber(std::nullopt);
-  if (!number) return Leave(std::move(*values), kNoName);
-  if (std::optional<std::string> trouble = BuildFresh(*number, *values)) {
-    return Leave(std::move(*values), *trouble);
+  if (const std::optional<std::uint64_t> begun = FindBegun()) {
+    number_ = *begun;
+    return Resume();
   }
-  for (int tries = 1;; ++tries) {
-    const std::error_code error = SetAside(Kept(*number));
-    if (!error) break;
-    // Something was put at the name meanwhile; once a file has lost its own name, the next launch
-    // goes on with this one.
-    const bool taken = error == std::errc::file_exists;
-    if (!taken || moved_ || tries == kMostTries) {
-      return Leave(std::move(*values), taken ? kNoName : error.message());
-    }
-    const std::optional<std::uint64_t> next = FreeNumber(number);
-    if (!next) return Leave(std::move(*values), kNoName);
-    if (*next != *number) {
-      if (const std::error_code moved = steps_.Move(Fresh(*number), Fresh(*next))) {
-        return Leave(std::move(*values), moved.message());
-      }
-      fresh_ = number = next;
-    }
-  }
-  if (std::optional<std::string> trouble = PutFreshInPlace(*number)) {
-    return Leave(std::move(*values), *trouble);
-  }
-  return {.values = std::move(*values), .kept = Kept(*number)};
+  return Begin();
+}
+
+// Until a fresh store replaces the damaged one, every launch comes here.
+DamagedStore::Outcome DamagedStore::Begin() {
+  RemoveLeftovers();
+  Reading read = Read(file_);
+  if (!read.trouble.empty()) return End(std::move(read.values), read.trouble);
+  const std::optional<std::uint64_t> number = FreeNumber();
+  if (!number) return End(std::move(read.values), kNoName);
+  number_ = *number;
+  std::optional<std::string> trouble = BuildFresh(read.values);
+  if (!trouble) trouble = SetAside();
+  if (!trouble) trouble = PutFreshInPlace();
+  return End(std::move(read.values), trouble);
 }
 
 // The fresh store, where it is whole, holds all that the damaged one gave; the damaged files are
 // set aside in full before they are read again.
-DamagedStore::Outcome DamagedStore::Resume(std::uint64_t number) {
-  moved_ = true;
-  RemoveLeftovers(number);
-  std::optional<PreferenceMap> values = ReadFresh(number);
-  if (const std::error_code error = SetAside(Kept(number))) {
-    return Leave(std::move(values).value_or(PreferenceMap{}), error.message());
+DamagedStore::Outcome DamagedStore::Resume() {
+  RemoveLeftovers();
+  std::optional<PreferenceMap> values = ReadFresh();
+  std::optional<std::string> trouble = SetAside();
+  if (!values && !trouble) {
+    Reading read = Read(Kept(number_));
+    values = std::move(read.values);
+    if (!read.trouble.empty()) trouble = read.trouble;
+    if (!trouble) trouble = BuildFresh(*values);
   }
-  if (!values) {
-    bool copy_left = false;
-    values = ReadFrom(Kept(number), copy_left);
-    if (!values) return Leave({}, "there is no room to read it");
-    if (copy_left) return Leave(std::move(*values), "its copy cannot be removed");
-    if (std::optional<std::string> trouble = BuildFresh(number, *values)) {
-      return Leave(std::move(*values), *trouble);
-    }
-  }
-  if (std::optional<std::string> trouble = PutFreshInPlace(number)) {
-    return Leave(std::move(*values), *trouble);
-  }
-  return {.values = std::move(*values), .kept = Kept(number)};
+  if (!trouble) trouble = PutFreshInPlace();
+  return End(std::move(values).value_or(PreferenceMap{}), trouble);
 }
 
+// A recovery cut short shows in the store's own files: one of them with a second name, the kept
+// one, where it was linked there, or the database gone from beside a fresh store where it was
+// moved there. The folder is looked through only where one of the two may be so.
 std::optional<std::uint64_t> DamagedStore::FindBegun() const {
+  const bool missing = StateOf(file_) == NameState::kFree;
+  if (!missing && std::ranges::none_of(kStoreSuffixes, [&](const char* suffix) {
+        return HasSecondName(WithSuffix(file_, suffix));
+      })) {
+    return std::nullopt;
+  }
   const std::string kept_prefix = file_.filename().string() + ".unreadable-";
   const std::string fresh_prefix = FreshName(file_) + "-";
-  const bool missing = StateOf(file_) == NameState::kFree;
-  std::optional<std::uint64_t> begun;
+  std::optional<std::uint64_t> linked;
   std::optional<std::uint64_t> moved;
   ForEachName(file_.parent_path(), [&](const fs::path& path) {
     const std::string name = path.filename().string();
     if (const std::optional<Numbered> kept = NumberedName(name, kept_prefix)) {
-      if (AreOneFile(path, WithSuffix(file_, kept->suffix))) begun = kept->number;
+      if (AreOneFile(path, WithSuffix(file_, kept->suffix))) linked = kept->number;
     } else if (const std::optional<Numbered> fresh = NumberedName(name, fresh_prefix)) {
-      if (missing && *fresh->suffix == '\0' && IsFile(path)) {
+      if (missing && *fresh->suffix == '\0' && StateOf(path) == NameState::kFile) {
         moved = std::max(moved.value_or(0), fresh->number);
       }
     }
   });
-  return begun ? begun : moved;
+  return linked ? linked : moved;
 }
 
-std::optional<std::uint64_t> DamagedStore::FreeNumber(std::optional<std::uint64_t> ours) const {
+std::optional<std::uint64_t> DamagedStore::FreeNumber() const {
   for (std::uint64_t number = 1; number <= kMostNumbers; ++number) {
-    bool free = number == ours || StateOf(Fresh(number)) == NameState::kFree;
+    bool free = number == number_ || StateOf(Fresh(number)) == NameState::kFree;
     for (const char* suffix : kStoreSuffixes) {
       const NameState state = StateOf(WithSuffix(Kept(number), suffix));
       if (state == NameState::kUnknown) return std::nullopt;
@@ -204,64 +192,32 @@ std::optional<std::uint64_t> DamagedStore::FreeNumber(std::optional<std::uint64_
   return std::nullopt;
 }
 
-// Each file of the store is linked to the kept name, or moved there where links are refused. A
-// link made for a name that then cannot be had in full goes again.
-std::error_code DamagedStore::SetAside(const fs::path& kept) {
-  std::vector<fs::path> linked;
-  for (const char* suffix : kStoreSuffixes) {
-    const fs::path file = WithSuffix(file_, suffix);
-    const fs::path name = WithSuffix(kept, suffix);
-    if (StateOf(file) == NameState::kFree || AreOneFile(file, name)) continue;
-    std::error_code error;
-    if (!links_refused_) {
-      error = steps_.Link(file, name);
-      if (!error) {
-        linked.push_back(name);
-        continue;
-      }
-      links_refused_ = RefusesLinks(error);
-    }
-    if (links_refused_) {
-      error = steps_.Rename(file, name);
-      if (!error) {
-        moved_ = true;
-        continue;
-      }
-    }
-    if (!moved_) {
-      for (const fs::path& made : linked) steps_.Remove(made);
-    }
-    return error;
-  }
-  return {};
-}
-
-std::optional<PreferenceMap> DamagedStore::ReadFrom(const fs::path& store, bool& copy_left) {
-  // SQLite takes a database that is missing or shorter than two bytes for a new one, and would
-  // delete its log.
-  if (SizeOf(store) < 2) return PreferenceMap{};
-  // With no journal to play back, SQLite reads the files where they are and writes nothing.
-  if (SizeOf(WithSuffix(store, "-journal")) == 0) {
-    try {
-      Database database = Database::ForReadingOnly(store);
-      database.Execute("PRAGMA schema_version");
-      return RescueRows(database).values;
-    } catch (const SqliteError& error) {
-      if (error.IsDamage()) return PreferenceMap{};
-    }
+DamagedStore::Reading DamagedStore::Read(const fs::path& store) {
+  const std::optional<std::uintmax_t> journal = SizeOf(WithSuffix(store, "-journal"));
+  if (!journal) return {.trouble = "its journal cannot be looked at"};
+  // With no journal to play back, the files are read where they are, and nothing is written.
+  if (*journal == 0) {
+    Reading read;
+    read.values = RescueFrom(store, read.trouble);
+    return read;
   }
   for (const auto& [inside, prefix] : {std::pair{data_folder_, copy_prefix_},
                                        std::pair{UsualTemporaryFolder(), elsewhere_prefix_}}) {
     fs::path folder;
     if (inside.empty() || steps_.MakeFolder(inside, prefix, folder)) continue;
-    std::optional<PreferenceMap> values = ReadCopy(store, folder);
-    if (RemoveCopy(folder)) copy_left = true;
-    if (values) return values;
+    std::optional<Reading> read = ReadCopy(store, folder);
+    // Left for the next launch to remove, before which the store must not be set aside.
+    const bool left = bool(RemoveCopy(folder));
+    if (read && left) read->trouble = "its copy cannot be removed";
+    if (read) return std::move(*read);
   }
-  return std::nullopt;
+  return {.trouble = "there is no room to read it"};
 }
 
-std::optional<PreferenceMap> DamagedStore::ReadCopy(const fs::path& store, const fs::path& folder) {
+// SQLite plays a journal back only in a store that it may write, which the copy is. Empty where
+// there is no room for it.
+std::optional<DamagedStore::Reading> DamagedStore::ReadCopy(const fs::path& store,
+                                                            const fs::path& folder) {
   const fs::path copy = folder / kCopyName;
   for (const char* suffix : kSuffixesWithValues) {
     const fs::path file = WithSuffix(store, suffix);
@@ -270,58 +226,113 @@ std::optional<PreferenceMap> DamagedStore::ReadCopy(const fs::path& store, const
     }
   }
   try {
-    Database database = Database::ForReadingCopy(copy);
-    database.Execute("PRAGMA schema_version");  // Plays back a journal, which may need room.
-    return RescueRows(database).values;
+    Database::ForReadingCopy(copy).Execute("PRAGMA schema_version");
   } catch (const SqliteError& error) {
-    return error.IsDamage() ? std::optional(PreferenceMap{}) : std::nullopt;
+    // A damaged database is read all the same, once its journal is played back.
+    if (!error.IsDamage()) return std::nullopt;
   }
+  Reading read;
+  read.values = RescueFrom(copy, read.trouble);
+  return read;
 }
 
-std::optional<PreferenceMap> DamagedStore::ReadFresh(std::uint64_t number) const {
-  if (!IsFile(Fresh(number))) return std::nullopt;
+std::optional<PreferenceMap> DamagedStore::ReadFresh() const {
+  if (StateOf(Fresh(number_)) != NameState::kFile) return std::nullopt;
   try {
-    return Database::ForReadingOnly(Fresh(number)).ReadAll();
+    Database fresh = Database::ForReadingOnly(Fresh(number_));
+    if (!fresh.IsBuiltWhole()) return std::nullopt;
+    return fresh.ReadAll();
   } catch (const SqliteError&) {
     return std::nullopt;
   }
 }
 
-std::optional<std::string> DamagedStore::BuildFresh(std::uint64_t number,
-                                                    const PreferenceMap& values) {
-  const fs::path fresh = Fresh(number);
-  fresh_ = number;
-  // One that is not whole is cut to nothing rather than removed, since it may be what shows the
-  // next launch where the damaged files went.
+std::optional<std::string> DamagedStore::BuildFresh(const PreferenceMap& values) {
+  const fs::path fresh = Fresh(number_);
+  // What stands there is a fresh store that is not whole. It is cut to nothing rather than
+  // removed, since it may be what shows the next launch where the damaged files went.
   if (StateOf(fresh) != NameState::kFree) {
     if (const std::error_code error = steps_.Empty(fresh)) return error.message();
   }
-  if (const std::error_code error = steps_.Begin("build " + fresh.string())) {
-    return error.message();
-  }
   try {
-    Database::ForBuilding(fresh).Write({.written = values});
+    if (const std::error_code error = steps_.Begin("build " + fresh.string())) {
+      return error.message();
+    }
+    Database built = Database::ForBuilding(fresh);
+    built.Write({.written = values});
+    if (const std::error_code error = steps_.Begin("mark " + fresh.string() + " whole")) {
+      return error.message();
+    }
+    built.MarkBuiltWhole();
     return std::nullopt;
   } catch (const SqliteError& error) {
     return std::string(error.what());
   }
 }
 
+// While nothing of the store has been set aside, a kept name that another program takes in the
+// meantime sends the recovery on to the next free number.
+std::optional<std::string> DamagedStore::SetAside() {
+  for (int tries = 1;; ++tries) {
+    const std::error_code error = SetAsideOnce();
+    if (!error) return std::nullopt;
+    const bool taken = error == std::errc::file_exists;
+    if (!taken || tries == kMostTries || WasBegun()) return taken ? kNoName : error.message();
+    const std::optional<std::uint64_t> next = FreeNumber();
+    if (!next) return kNoName;
+    if (*next == number_) continue;
+    if (const std::error_code moved = steps_.MoveReplacing(Fresh(number_), Fresh(*next))) {
+      return moved.message();
+    }
+    number_ = *next;
+  }
+}
+
+// Each file of the store is linked to the kept name, or moved there, the database first, where
+// the file system keeps no second names. Links made for a name that then cannot be had in full go
+// again, so that the store is left as it was.
+std::error_code DamagedStore::SetAsideOnce() {
+  std::vector<fs::path> linked;
+  bool moved = false;
+  for (const char* suffix : kStoreSuffixes) {
+    const fs::path file = WithSuffix(file_, suffix);
+    const fs::path name = WithSuffix(Kept(number_), suffix);
+    if (StateOf(file) == NameState::kFree || AreOneFile(file, name)) continue;
+    std::error_code error = steps_.Link(file, name);
+    if (!error) {
+      linked.push_back(name);
+      continue;
+    }
+    if (RefusesLinks(error)) {
+      error = steps_.MoveToFreeName(file, name);
+      if (!error) {
+        moved = true;
+        continue;
+      }
+    }
+    if (!moved) {
+      for (const fs::path& made : linked) steps_.Remove(made);
+    }
+    return error;
+  }
+  return {};
+}
+
 // The damaged files are kept under their new name already. A fresh store may take their place
 // only once no file of theirs is left beside it, since SQLite would read that as the fresh one's.
-std::optional<std::string> DamagedStore::PutFreshInPlace(std::uint64_t number) {
+std::optional<std::string> DamagedStore::PutFreshInPlace() {
   const fs::path folder = file_.parent_path();
   std::error_code error = steps_.Sync(folder);
   for (const char* suffix : kSideSuffixes) {
     if (!error) error = steps_.Remove(WithSuffix(file_, suffix));
   }
-  if (!error) error = steps_.Move(Fresh(number), file_);
+  if (!error) error = steps_.MoveReplacing(Fresh(number_), file_);
   if (error) return error.message();
   steps_.Sync(folder);  // Its failure undoes nothing: the fresh store is in place.
   return std::nullopt;
 }
 
-void DamagedStore::RemoveLeftovers(std::optional<std::uint64_t> keep) const {
+void DamagedStore::RemoveLeftovers() const {
   // An earlier version of the game built the fresh store under this one name.
   const fs::path unnumbered = file_.parent_path() / FreshName(file_);
   for (const char* suffix : kStoreSuffixes) steps_.Remove(WithSuffix(unnumbered, suffix));
@@ -329,7 +340,9 @@ void DamagedStore::RemoveLeftovers(std::optional<std::uint64_t> keep) const {
   std::vector<fs::path> leftovers;
   ForEachName(file_.parent_path(), [&](const fs::path& path) {
     const std::optional<Numbered> fresh = NumberedName(path.filename().string(), fresh_prefix);
-    if (fresh && fresh->number != keep && IsFile(path)) leftovers.push_back(path);
+    if (fresh && fresh->number != number_ && StateOf(path) == NameState::kFile) {
+      leftovers.push_back(path);
+    }
   });
   for (const auto& [inside, prefix] : {std::pair{data_folder_, copy_prefix_},
                                        std::pair{UsualTemporaryFolder(), elsewhere_prefix_}}) {
@@ -352,11 +365,18 @@ std::error_code DamagedStore::RemoveCopy(const fs::path& folder) const {
   return error ? error : removed;
 }
 
-DamagedStore::Outcome DamagedStore::Leave(PreferenceMap values, std::string trouble) const {
-  if (fresh_ && !moved_) {
-    for (const char* suffix : kStoreSuffixes) steps_.Remove(WithSuffix(Fresh(*fresh_), suffix));
+// Where the recovery stops short, the store waits for the next launch: where it is, and then the
+// fresh store goes, or on its way to the kept name, with the fresh store that will take its place.
+DamagedStore::Outcome DamagedStore::End(PreferenceMap values,
+                                        std::optional<std::string> trouble) const {
+  if (!trouble) return {.values = std::move(values), .kept = Kept(number_)};
+  if (number_ != 0 && WasBegun()) {
+    return {.values = std::move(values), .kept = Kept(number_), .trouble = std::move(*trouble)};
   }
-  return {.values = std::move(values), .trouble = std::move(trouble)};
+  if (number_ != 0) {
+    for (const char* suffix : kStoreSuffixes) steps_.Remove(WithSuffix(Fresh(number_), suffix));
+  }
+  return {.values = std::move(values), .trouble = std::move(*trouble)};
 }
 
 }  // namespace tilegrove

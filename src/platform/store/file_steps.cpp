@@ -14,79 +14,101 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
-
-std::error_code FromCall(int result) { return result == 0 ? std::error_code() : LastError(); }
+std::string Names(std::string_view step, const fs::path& file, const fs::path& name) {
+  return std::string(step) + " " + file.string() + " to " + name.string();
+}
 
 }  // namespace
 
 std::error_code FileSteps::Link(const fs::path& file, const fs::path& name) {
-  if (const std::error_code error = Begin("link " + file.string() + " to " + name.string()))
-    return error;
-  return FromCall(link(file.c_str(), name.c_str()));
+  return Take(Names("link", file, name), [&] { return link(file.c_str(), name.c_str()); });
 }
 
-std::error_code FileSteps::Rename(const fs::path& file, const fs::path& name) {
-  if (const std::error_code error = Begin("rename " + file.string() + " to " + name.string()))
+std::error_code FileSteps::MoveToFreeName(const fs::path& file, const fs::path& name) {
+  const std::error_code error = Take(Names("rename", file, name), [&] {
+    return renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+  });
+  // A file system or a sandbox that cannot refuse to replace: the name was free a moment ago.
+  if (error != std::errc::invalid_argument && error != std::errc::function_not_supported &&
+      error != std::errc::operation_not_permitted && error != std::errc::operation_not_supported) {
     return error;
-  if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return LastError();
-  // A file system that cannot refuse to replace: the name was free a moment ago.
+  }
   if (StateOf(name) != NameState::kFree) return std::make_error_code(std::errc::file_exists);
-  return FromCall(rename(file.c_str(), name.c_str()));
+  return MoveReplacing(file, name);
 }
 
-std::error_code FileSteps::Move(const fs::path& file, const fs::path& name) {
-  if (const std::error_code error = Begin("move " + file.string() + " to " + name.string()))
-    return error;
-  return FromCall(rename(file.c_str(), name.c_str()));
+std::error_code FileSteps::MoveReplacing(const fs::path& file, const fs::path& name) {
+  return Take(Names("move", file, name), [&] { return rename(file.c_str(), name.c_str()); });
 }
 
 std::error_code FileSteps::Remove(const fs::path& name) {
   if (StateOf(name) == NameState::kFree) return {};
-  if (const std::error_code error = Begin("remove " + name.string())) return error;
-  return unlink(name.c_str()) == 0 || errno == ENOENT ? std::error_code() : LastError();
+  const std::error_code error =
+      Take("remove " + name.string(), [&] { return unlink(name.c_str()); });
+  return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
 }
 
 std::error_code FileSteps::RemoveFolder(const fs::path& folder) {
   if (StateOf(folder) == NameState::kFree) return {};
-  if (const std::error_code error = Begin("remove " + folder.string())) return error;
-  return FromCall(rmdir(folder.c_str()));
+  return Take("remove " + folder.string(), [&] { return rmdir(folder.c_str()); });
 }
 
 std::error_code FileSteps::Empty(const fs::path& file) {
-  if (const std::error_code error = Begin("empty " + file.string())) return error;
-  return FromCall(truncate(file.c_str(), 0));
+  if (StateOf(file) == NameState::kOther) return Remove(file);
+  return Take("empty " + file.string(), [&] {
+    const int opened = open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) return -1;
+    struct stat status {};
+    int result = fstat(opened, &status);
+    if (result == 0 && !S_ISREG(status.st_mode)) {
+      errno = EINVAL;
+      result = -1;
+    }
+    if (result == 0) result = ftruncate(opened, 0);
+    const int saved = errno;
+    close(opened);
+    errno = saved;
+    return result;
+  });
 }
 
 std::error_code FileSteps::MakeFolder(const fs::path& inside, const std::string& prefix,
                                       fs::path& made) {
   std::string path = (inside / (prefix + "XXXXXX")).string();
-  if (const std::error_code error = Begin("make a folder " + path)) return error;
-  if (mkdtemp(path.data()) == nullptr) return LastError();
-  made = path;
-  return {};
+  const std::error_code error =
+      Take("make a folder " + path, [&] { return mkdtemp(path.data()) == nullptr ? -1 : 0; });
+  if (!error) made = path;
+  return error;
 }
 
 std::error_code FileSteps::Copy(const fs::path& file, const fs::path& copy) {
-  if (const std::error_code error = Begin("copy " + file.string() + " to " + copy.string()))
-    return error;
+  if (const std::error_code error = Begin(Names("copy", file, copy))) return error;
   std::error_code error;
   fs::copy_file(file, copy, error);
   return error;
 }
 
 std::error_code FileSteps::Sync(const fs::path& folder) {
-  if (const std::error_code error = Begin("sync " + folder.string())) return error;
-  const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (opened < 0) return LastError();
-  const std::error_code error = FromCall(fsync(opened));
-  close(opened);
-  return error;
+  const std::error_code error = Take("sync " + folder.string(), [&] {
+    const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) return -1;
+    const int result = fsync(opened);
+    const int saved = errno;
+    close(opened);
+    errno = saved;
+    return result;
+  });
+  // Some file systems cannot sync a folder, and say so; SQLite goes on without, and so does this.
+  return error == std::errc::invalid_argument ? std::error_code() : error;
 }
 
 std::error_code FileSteps::Begin(std::string_view step) const {
   return hook_ ? hook_(step) : std::error_code();
+}
+
+std::error_code FileSteps::Take(std::string_view step, const std::function<int()>& call) const {
+  if (const std::error_code error = Begin(step)) return error;
+  return call() == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
 }
 
 bool RefusesLinks(const std::error_code& error) {
@@ -97,7 +119,9 @@ bool RefusesLinks(const std::error_code& error) {
 
 NameState StateOf(const fs::path& name) {
   struct stat status {};
-  if (lstat(name.c_str(), &status) == 0) return NameState::kTaken;
+  if (lstat(name.c_str(), &status) == 0) {
+    return S_ISREG(status.st_mode) ? NameState::kFile : NameState::kOther;
+  }
   return errno == ENOENT ? NameState::kFree : NameState::kUnknown;
 }
 
@@ -106,6 +130,17 @@ bool AreOneFile(const fs::path& a, const fs::path& b) {
   struct stat second {};
   return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool HasSecondName(const fs::path& name) {
+  struct stat status {};
+  return lstat(name.c_str(), &status) == 0 && status.st_nlink > 1;
+}
+
+std::optional<std::uintmax_t> SizeOf(const fs::path& name) {
+  struct stat status {};
+  if (stat(name.c_str(), &status) == 0) return static_cast<std::uintmax_t>(status.st_size);
+  return errno == ENOENT ? std::optional<std::uintmax_t>(0) : std::nullopt;
 }
 
 }  // namespace tilegrove

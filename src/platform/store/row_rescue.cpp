@@ -1,304 +1,487 @@
 #include "platform/store/row_rescue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
 #include <functional>
-#include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tilegrove {
 namespace {
 
-using Row = std::int64_t;
+using Rowid = std::int64_t;
 
-constexpr Row kLowest = std::numeric_limits<Row>::min();
-constexpr Row kHighest = std::numeric_limits<Row>::max();
-// Lookups kept back from seeking rowid by rowid above all that is known, for seeks at ever greater
-// steps, which reach the highest rowid in fewer.
-constexpr std::uint64_t kGrowingSteps = 64;
+constexpr std::uint8_t kTableInterior = 5;
+constexpr std::uint8_t kTableLeaf = 13;
+constexpr std::uint8_t kIndexInterior = 2;
+constexpr std::uint8_t kIndexLeaf = 10;
+constexpr PageNumber kSchemaRoot = 1;
+constexpr std::size_t kFileHeaderSize = 100;  // On the first page, before its tree's header.
+constexpr std::string_view kTable = "preferences";
 
-enum class WalkEnd { kEnd, kKnownRow, kUnreadable, kUnreadableFirst };
+// Reads the parts of a page or a record one after another, and stays failed once one runs past
+// the end.
+class Reader {
+ public:
+  explicit Reader(ByteView bytes, std::size_t at = 0) : bytes_(bytes), at_(at) {}
 
-struct Sought {
-  enum Kind { kNone, kRow, kUnreadable } kind;
-  Row row = 0;
+  std::optional<std::uint64_t> Varint() {
+    std::uint64_t value = 0;
+    for (int length = 1; length <= 9; ++length) {
+      if (at_ >= bytes_.size()) return std::nullopt;
+      const std::uint8_t byte = bytes_[at_++];
+      if (length == 9) return value << 8U | byte;
+      value = value << 7U | (byte & 0x7fU);
+      if ((byte & 0x80U) == 0) return value;
+    }
+    return std::nullopt;
+  }
+  std::optional<std::uint64_t> Number(std::size_t size) {
+    if (at_ + size > bytes_.size()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) value = value << 8U | bytes_[at_++];
+    return value;
+  }
+  std::optional<ByteView> Take(std::size_t size) {
+    if (size > bytes_.size() - std::min(at_, bytes_.size())) return std::nullopt;
+    at_ += size;
+    return bytes_.subspan(at_ - size, size);
+  }
+  std::size_t at() const { return at_; }
+
+ private:
+  ByteView bytes_;
+  std::size_t at_;
 };
 
-// Every row that a walk or a seek gives is asked for by its rowid, and only what that gives counts.
-// Where the rowids up to the highest one given fit in the budget, every one of them is asked for;
-// above that, and in a larger store, walks and seeks look for readable pages between unreadable
-// ones, and a walk ends at a row out of order as at a page that it cannot read.
-class RowFinder {
- public:
-  RowFinder(sqlite3* database, std::uint64_t budget)
-      : database_(database),
-        left_(budget),
-        up_(database, "SELECT rowid FROM preferences NOT INDEXED WHERE rowid >= ? ORDER BY rowid"),
-        down_(database,
-              "SELECT rowid FROM preferences NOT INDEXED WHERE rowid <= ? ORDER BY rowid DESC"),
-        by_row_(database, "SELECT key, value FROM preferences WHERE rowid = ?") {}
+// A column of a row, as the record holds it.
+struct Field {
+  std::uint64_t type = 0;  // Its serial type: 0 is null.
+  std::string bytes;
+};
 
-  RescuedRows Find() {
-    bottom_unreadable_ = Walk(kLowest, true) == WalkEnd::kUnreadableFirst;
-    top_unreadable_ = Walk(kHighest, false) == WalkEnd::kUnreadableFirst;
-    const std::vector<Row> seeds = RowsOfTheIndex();
-    strays_.insert(seeds.begin(), seeds.end());
-    const Row top = HighestGiven();
-    if (static_cast<std::uint64_t>(top) <= left_) {
-      left_ -= static_cast<std::uint64_t>(top);
-      for (Row row = 1; row <= top; ++row) Ask(row);
-    } else {
-      ceiling_ = std::max(walked_.empty() ? 0 : *walked_.rbegin(),
-                          seeds.empty() ? 0 : *std::ranges::max_element(seeds));
-      for (const Row seed : seeds) {
-        if (!walked_.contains(seed)) WalkBothWays(seed);
-      }
-      const std::uint64_t kept_back = std::min(left_, kGrowingSteps);
-      left_ -= kept_back;
-      SeekThroughGaps();
-      left_ += kept_back;
+// A row with its first columns: a key and a value, or the four that name a tree of the schema.
+struct Row {
+  static constexpr std::size_t kKept = 4;
+
+  const Field& Column(std::size_t column) const {
+    static const Field kNull;
+    return column < fields.size() ? fields[column] : kNull;
+  }
+  const Field& key() const { return Column(0); }
+  const Field& value() const { return Column(1); }
+
+  Rowid rowid = 0;
+  std::size_t columns = 0;
+  std::vector<Field> fields;
+};
+
+struct TreePage {
+  std::uint8_t kind = 0;
+  ByteView bytes;
+  std::vector<std::size_t> cells;  // Where each begins.
+  PageNumber right = 0;            // Of an interior page, the child after its last cell.
+  bool sound = true;               // Whether its header and every pointer to a cell made sense.
+};
+
+std::optional<TreePage> ReadTreePage(ByteView bytes, PageNumber number) {
+  const std::size_t header_at = number == kSchemaRoot ? kFileHeaderSize : 0;
+  Reader header(bytes, header_at);
+  TreePage page{.bytes = bytes};
+  const std::optional<std::uint64_t> kind = header.Number(1);
+  const bool interior = kind == kTableInterior || kind == kIndexInterior;
+  if (!interior && kind != kTableLeaf && kind != kIndexLeaf) return std::nullopt;
+  page.kind = static_cast<std::uint8_t>(*kind);
+  header.Number(2);  // The first free block.
+  const std::optional<std::uint64_t> count = header.Number(2);
+  header.Number(3);  // The start of the cells, and the bytes lost between them.
+  if (interior) page.right = static_cast<PageNumber>(header.Number(4).value_or(0));
+  if (!count) return std::nullopt;
+  const std::size_t pointers_end = header.at() + 2 * *count;
+  for (std::uint64_t cell = 0; cell < *count; ++cell) {
+    const std::optional<std::uint64_t> at = header.Number(2);
+    if (!at) {
+      page.sound = false;
+      break;
     }
-    AskEveryRowFound();
-    SeekAbove(given_.empty() ? 0 : std::max<Row>(0, given_.rbegin()->first));
-    AskEveryRowFound();
+    if (*at < pointers_end || *at >= bytes.size()) {
+      page.sound = false;
+    } else {
+      page.cells.push_back(*at);
+    }
+  }
+  return page;
+}
 
-    RescuedRows rescued{.lookups = lookups_};
-    for (auto& [row, given] : given_)
-      rescued.values[std::move(given.first)] = std::move(given.second);
-    return rescued;
+std::size_t FieldSize(std::uint64_t type) {
+  constexpr std::array<std::size_t, 12> kSizes = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+  return type < kSizes.size() ? kSizes[type] : static_cast<std::size_t>((type - 12) / 2);
+}
+
+// The first columns of a record, and how many it has; empty where the record makes no sense.
+std::optional<Row> ReadRecord(ByteView payload) {
+  Reader header(payload);
+  const std::optional<std::uint64_t> header_size = header.Varint();
+  if (!header_size || *header_size > payload.size() || *header_size < header.at()) {
+    return std::nullopt;
+  }
+  Reader body(payload, static_cast<std::size_t>(*header_size));
+  Row row;
+  while (header.at() < *header_size) {
+    const std::optional<std::uint64_t> type = header.Varint();
+    // Serial types 10 and 11 stand in no file that SQLite writes.
+    if (!type || header.at() > *header_size || *type == 10 || *type == 11) return std::nullopt;
+    const std::optional<ByteView> bytes = body.Take(FieldSize(*type));
+    if (!bytes) return std::nullopt;
+    if (row.fields.size() < Row::kKept) {
+      row.fields.push_back({*type, std::string(bytes->begin(), bytes->end())});
+    }
+    ++row.columns;
+  }
+  return row;
+}
+
+bool IsText(const Field& field) { return field.type >= 13 && field.type % 2 == 1; }
+bool IsInteger(const Field& field) {
+  return (field.type >= 1 && field.type <= 6) || field.type == 8 || field.type == 9;
+}
+
+std::int64_t Integer(const Field& field) {
+  if (field.type == 8 || field.type == 9) return static_cast<std::int64_t>(field.type - 8);
+  std::uint64_t value = 0;
+  for (const char byte : field.bytes) value = value << 8U | static_cast<std::uint8_t>(byte);
+  const std::size_t bits = 8 * field.bytes.size();
+  if (bits < 64 && (value >> (bits - 1) & 1U) != 0) value |= ~std::uint64_t{0} << bits;
+  return static_cast<std::int64_t>(value);
+}
+
+void AppendUtf8(std::string& text, std::uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xc0 | code >> 6U);
+    text += static_cast<char>(0x80 | (code & 0x3fU));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xe0 | code >> 12U);
+    text += static_cast<char>(0x80 | (code >> 6U & 0x3fU));
+    text += static_cast<char>(0x80 | (code & 0x3fU));
+  } else {
+    text += static_cast<char>(0xf0 | code >> 18U);
+    text += static_cast<char>(0x80 | (code >> 12U & 0x3fU));
+    text += static_cast<char>(0x80 | (code >> 6U & 0x3fU));
+    text += static_cast<char>(0x80 | (code & 0x3fU));
+  }
+}
+
+// In UTF-8, as SQLite gives every text whatever the store's own encoding.
+std::string Utf8(const std::string& bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) return bytes;
+  constexpr std::uint32_t kReplacement = 0xfffd;
+  const bool little = encoding == TextEncoding::kUtf16Little;
+  const auto unit = [&](std::size_t at) {
+    const auto first = static_cast<std::uint8_t>(bytes[at]);
+    const auto second = static_cast<std::uint8_t>(bytes[at + 1]);
+    return little ? std::uint32_t{second} << 8U | first : std::uint32_t{first} << 8U | second;
+  };
+  std::string text;
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    const std::uint32_t code = unit(at);
+    if (code >= 0xd800 && code < 0xdc00 && at + 3 < bytes.size()) {
+      const std::uint32_t low = unit(at + 2);
+      if (low >= 0xdc00 && low < 0xe000) {
+        AppendUtf8(text, 0x10000 + ((code - 0xd800) << 10U) + (low - 0xdc00));
+        at += 2;
+        continue;
+      }
+    }
+    AppendUtf8(text, code >= 0xd800 && code < 0xe000 ? kReplacement : code);
+  }
+  return text;
+}
+
+// Where the header is lost: the keys are plain letters, which UTF-16 pads with zeros.
+TextEncoding GuessEncoding(const std::vector<Row>& rows) {
+  int little = 0;
+  int big = 0;
+  for (const Row& row : rows) {
+    const std::string& key = row.key().bytes;
+    if (!IsText(row.key()) || key.size() < 2 || key.size() % 2 != 0) continue;
+    little += key[1] == '\0' && key[0] != '\0' ? 1 : 0;
+    big += key[0] == '\0' && key[1] != '\0' ? 1 : 0;
+  }
+  const int plain = static_cast<int>(rows.size()) - little - big;
+  if (little > plain && little > big) return TextEncoding::kUtf16Little;
+  if (big > plain) return TextEncoding::kUtf16Big;
+  return TextEncoding::kUtf8;
+}
+
+// As SQLite writes a number that is not whole as text.
+std::string RealText(const Field& field) {
+  const auto bits = static_cast<std::uint64_t>(Integer(field));
+  double real = 0;
+  std::memcpy(&real, &bits, sizeof real);
+  std::array<char, 32> digits{};
+  std::snprintf(digits.data(), digits.size(), "%.15g", real);
+  std::string text = digits.data();
+  if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
+  return text;
+}
+
+// The key as SQLite gives a column as text.
+std::string KeyText(const Field& key, TextEncoding encoding) {
+  if (IsText(key)) return Utf8(key.bytes, encoding);
+  if (IsInteger(key)) return std::to_string(Integer(key));
+  if (key.type == 7) return RealText(key);
+  return key.bytes;
+}
+
+PreferenceValue Value(const Field& value, TextEncoding encoding) {
+  if (IsInteger(value)) return Integer(value);
+  if (IsText(value)) return Utf8(value.bytes, encoding);
+  return std::monostate{};
+}
+
+class Rescue {
+ public:
+  explicit Rescue(const StorePages& pages)
+      : pages_(pages), use_(std::size_t{pages.count()} + 1, Use::kNone) {}
+
+  RescuedRows Run() {
+    std::optional<PageNumber> root;
+    std::vector<PageNumber> other_tables;
+    WalkTree(kSchemaRoot, [&](const Row& row) {
+      const Field& type = row.Column(0);
+      const Field& name = row.Column(1);
+      const Field& page = row.Column(3);
+      if (!IsText(type) || !Named(type, "table") || !IsText(name) || !IsInteger(page)) return;
+      if (!root && Named(name, kTable)) {
+        root = static_cast<PageNumber>(Integer(page));
+      } else {
+        other_tables.push_back(static_cast<PageNumber>(Integer(page)));
+      }
+    });
+    // Read before the other tables and the free list, which may be what is damaged.
+    const bool whole = root && WalkTree(*root, [&](const Row& row) { rows_.push_back(row); });
+    for (const PageNumber other : other_tables) WalkTree(other, {});
+    MarkFreePages();
+    if (!whole) ReadLostLeaves();
+    return Newest();
   }
 
  private:
-  // Adds the rows from `from` on, until the walk meets a row that it knows from before.
-  WalkEnd Walk(Row from, bool upwards) {
-    Statement& rows = upwards ? up_ : down_;
-    std::optional<Row> last;
-    const auto stop_unreadable = [&] {
-      if (!last) return WalkEnd::kUnreadableFirst;
-      (upwards ? unreadable_above_ : unreadable_below_).insert(*last);
-      return WalkEnd::kUnreadable;
+  enum class Use : std::uint8_t { kNone, kTree, kFree, kOverflow, kLost };
+
+  // The schema's texts are in the store's encoding, which its header may no longer tell.
+  static bool Named(const Field& field, std::string_view name) {
+    for (const TextEncoding encoding :
+         {TextEncoding::kUtf8, TextEncoding::kUtf16Little, TextEncoding::kUtf16Big}) {
+      std::string text = Utf8(field.bytes, encoding);
+      std::ranges::transform(text, text.begin(), [](char letter) {
+        return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+      });
+      if (text == name) return true;
+    }
+    return false;
+  }
+
+  // Every row of the tree that begins at `root`, by way of every page that it reaches; whether
+  // the tree is whole, its pages and rows all where they should be.
+  bool WalkTree(PageNumber root, const std::function<void(const Row&)>& take) {
+    struct Visit {
+      PageNumber page;
+      std::optional<Rowid> above;  // Every rowid below it is greater than this,
+      std::optional<Rowid> up_to;  // and at most this.
+      std::size_t depth;
     };
-    try {
-      ++lookups_;
-      rows.RunAgainWith(from);
-      while (rows.NextRow()) {
-        const Row row = rows.Number(0);
-        const bool out_of_order =
-            upwards ? (last ? row <= *last : row < from) : (last ? row >= *last : row > from);
-        if (out_of_order) {
-          strays_.insert(row);
-          return stop_unreadable();
-        }
-        if (last && walked_.contains(row)) return WalkEnd::kKnownRow;
-        walked_.insert(row);
-        last = row;
-      }
-      return WalkEnd::kEnd;
-    } catch (const SqliteError&) {
-      return stop_unreadable();
-    }
-  }
-
-  void WalkBothWays(Row from) {
-    Walk(from, true);
-    Walk(from, false);
-  }
-
-  // Each way through the index, until it cannot be read or gives a row a second time.
-  std::vector<Row> RowsOfTheIndex() {
-    std::vector<Row> found;
-    for (const char* order : {"ORDER BY key", "ORDER BY key DESC"}) {
-      std::set<Row> this_way;
-      try {
-        ++lookups_;
-        Statement rows(database_, (std::string("SELECT rowid FROM preferences INDEXED BY "
-                                               "sqlite_autoindex_preferences_1 ") +
-                                   order)
-                                      .c_str());
-        while (rows.NextRow() && this_way.insert(rows.Number(0)).second) {
-          found.push_back(rows.Number(0));
-        }
-      } catch (const SqliteError&) {
-      }
-    }
-    return found;
-  }
-
-  void Ask(Row row) {
-    if (!asked_.insert(row).second) return;
-    try {
-      ++lookups_;
-      by_row_.RunAgainWith(row);
-      if (by_row_.NextRow()) given_[row] = {by_row_.Text(0), by_row_.Value(1)};
-    } catch (const SqliteError&) {
-    }
-  }
-
-  // The highest of the rows found that SQLite gives by its rowid, or 0.
-  Row HighestGiven() {
-    std::set<Row, std::greater<>> found(walked_.begin(), walked_.end());
-    found.insert(strays_.begin(), strays_.end());
-    for (const Row row : found) {
-      Ask(row);
-      if (given_.contains(row)) return std::max<Row>(0, row);
-    }
-    return 0;
-  }
-
-  // How far a walk up from `from`, a row that SQLite gives, goes among rows that it gives too.
-  std::optional<Row> HighestGivenOnFrom(Row from) const {
-    auto reached = walked_.find(from);
-    if (reached == walked_.end() || !given_.contains(from)) return std::nullopt;
-    Row highest = from;
-    while (!unreadable_above_.contains(*reached) && ++reached != walked_.end()) {
-      if (given_.contains(*reached)) highest = *reached;
-    }
-    return highest;
-  }
-
-  void AskEveryRowFound() {
-    for (const Row row : walked_) Ask(row);
-    for (const Row row : strays_) Ask(row);
-  }
-
-  // The first row from `at` on, where the page that SQLite comes to can be read.
-  Sought SeekFrom(Row at) {
-    if (left_ > 0) --left_;
-    ++lookups_;
-    try {
-      up_.RunAgainWith(at);
-      if (!up_.NextRow()) return {Sought::kNone};
-      return {Sought::kRow, up_.Number(0)};
-    } catch (const SqliteError&) {
-      return {Sought::kUnreadable};
-    }
-  }
-
-  // Stretches of rowids, first and last left out, in which a readable page may lie unseen: beyond
-  // each place where a walk stopped, up to the next row known, and at the ends of the table where
-  // they could not be read, as far as the rows known from the index reach.
-  std::set<std::pair<Row, Row>> Gaps() const {
-    std::set<std::pair<Row, Row>> gaps;
-    const auto add = [&](Row after, Row before) {
-      if (after < before && before - after > 1) gaps.emplace(after, before);
-    };
-    // SQLite numbers rows from 1.
-    const Row lowest = walked_.empty() ? std::min(ceiling_, kHighest - 1) + 1 : *walked_.begin();
-    if (bottom_unreadable_) add(0, lowest);
-    if (top_unreadable_ && ceiling_ < kHighest) {
-      const auto above = walked_.upper_bound(ceiling_);
-      add(above == walked_.begin() ? 0 : *std::prev(above), ceiling_ + 1);
-    }
-    for (const Row row : unreadable_above_) {
-      const auto next = walked_.upper_bound(row);
-      if (next != walked_.end()) add(row, *next);
-    }
-    for (const Row row : unreadable_below_) {
-      const auto at = walked_.find(row);
-      if (at != walked_.begin()) add(*std::prev(at), row);
-    }
-    return gaps;
-  }
-
-  void SeekThroughGaps() {
-    const std::set<std::pair<Row, Row>> gaps = Gaps();
-    long double width = 0;
-    for (const auto& [after, before] : gaps) width += static_cast<long double>(before - after - 1);
-    const auto spacing = static_cast<Row>(std::max<long double>(
-        1, width / static_cast<long double>(std::max<std::uint64_t>(1, left_))));
-    for (const auto& [after, before] : gaps) SeekBetween(after, before, spacing);
-  }
-
-  // A seek to a rowid on a readable page finds the first row from there on, and walks go on from
-  // it both ways.
-  void SeekBetween(Row after, Row before, Row spacing) {
-    for (Row at = after + 1; at < before && left_ > 0;) {
-      const Sought sought = SeekFrom(at);
-      if (sought.kind == Sought::kNone) return;
-      if (sought.kind == Sought::kUnreadable || sought.row < at) {
-        if (sought.kind == Sought::kRow) strays_.insert(sought.row);
-        at = before - at > spacing ? at + spacing : before;
+    bool whole = true;
+    std::optional<std::size_t> leaf_depth;
+    std::optional<Rowid> last;
+    std::vector<Visit> due = {{root, std::nullopt, std::nullopt, 1}};
+    while (!due.empty()) {
+      const Visit visit = due.back();
+      due.pop_back();
+      const bool reachable = visit.page <= pages_.count() &&
+                             (visit.page != kSchemaRoot || root == kSchemaRoot) &&
+                             visit.page != 0 && use_[visit.page] == Use::kNone;
+      if (!reachable) {
+        whole = false;
         continue;
       }
-      if (sought.row >= before) return;
-      if (!walked_.contains(sought.row)) WalkBothWays(sought.row);
-      auto reached = walked_.find(sought.row);
-      while (!unreadable_above_.contains(*reached) && std::next(reached) != walked_.end() &&
-             *std::next(reached) < before) {
-        ++reached;
+      use_[visit.page] = Use::kTree;
+      ++pages_read_;
+      const std::optional<TreePage> page = ReadTreePage(pages_.Page(visit.page), visit.page);
+      if (!page || (page->kind != kTableInterior && page->kind != kTableLeaf)) {
+        whole = false;
+        continue;
       }
-      if (*reached >= before - 1) return;
-      at = *reached + 1;
-    }
-  }
-
-  // Above the highest row given, where the end of the table cannot be read, a readable page may
-  // lie beyond unreadable ones. It is sought rowid by rowid with what is left of the budget, and
-  // then at ever greater steps, which never pass the highest rowid; walks go on from every row that
-  // they find.
-  void SeekAbove(Row after) {
-    Row step = 1;
-    while (left_ > 0 && step <= kHighest - after) {
-      const Row at = after + step;
-      const Sought sought = SeekFrom(at);
-      if (sought.kind == Sought::kNone) {
-        if (step > 1) Walk(at, false);  // The last page is readable, and may reach below `at`.
-        return;
+      whole = whole && page->sound;
+      const auto within = [&](Rowid rowid) {
+        return (!visit.above || rowid > *visit.above) && (!visit.up_to || rowid <= *visit.up_to);
+      };
+      if (page->kind == kTableInterior) {
+        std::vector<Visit> children;
+        std::optional<Rowid> above = visit.above;
+        for (const std::size_t at : page->cells) {
+          Reader cell(page->bytes, at);
+          const std::optional<std::uint64_t> child = cell.Number(4);
+          const std::optional<std::uint64_t> key = cell.Varint();
+          if (!child || !key) {
+            whole = false;
+            continue;
+          }
+          const auto up_to = static_cast<Rowid>(*key);
+          whole = whole && within(up_to) && (!above || up_to > *above);
+          children.push_back({static_cast<PageNumber>(*child), above, up_to, visit.depth + 1});
+          above = up_to;
+        }
+        children.push_back({page->right, above, visit.up_to, visit.depth + 1});
+        due.insert(due.end(), children.rbegin(), children.rend());
+        continue;
       }
-      if (sought.kind == Sought::kRow && sought.row >= at) {
-        if (!walked_.contains(sought.row)) WalkBothWays(sought.row);
-        AskEveryRowFound();
-        // Only a row that SQLite gives by its rowid shows where the table goes on.
-        if (const std::optional<Row> reached = HighestGivenOnFrom(sought.row)) {
-          after = std::max(at, *reached);
-          step = 1;
+      whole = whole && leaf_depth.value_or(visit.depth) == visit.depth;
+      leaf_depth = visit.depth;
+      for (const std::size_t at : page->cells) {
+        std::optional<Row> row = ReadCell(*page, at);
+        if (!row) {
+          whole = false;
           continue;
         }
+        whole = whole && within(row->rowid) && (!last || row->rowid > *last);
+        last = row->rowid;
+        if (take) take(*row);
       }
-      if (sought.kind == Sought::kRow) strays_.insert(sought.row);
-      if (left_ > kGrowingSteps) {
-        after = at;
-      } else if (step > kHighest / 2) {
-        return;
-      } else {
-        step *= 2;
+    }
+    return whole;
+  }
+
+  // A cell of a table's leaf: its rowid and the record that it holds.
+  std::optional<Row> ReadCell(const TreePage& page, std::size_t at) {
+    Rowid rowid = 0;
+    const std::optional<std::string> payload = Payload(page, at, rowid);
+    if (!payload) return std::nullopt;
+    std::optional<Row> row = ReadRecord(
+        ByteView(reinterpret_cast<const std::uint8_t*>(payload->data()), payload->size()));
+    if (row) row->rowid = rowid;
+    return row;
+  }
+
+  // The whole payload of a cell, with what spills onto pages of its own.
+  std::optional<std::string> Payload(const TreePage& page, std::size_t at, Rowid& rowid) {
+    Reader cell(page.bytes, at);
+    const std::optional<std::uint64_t> size = cell.Varint();
+    const std::optional<std::uint64_t> key = cell.Varint();
+    if (!size || !key) return std::nullopt;
+    rowid = static_cast<Rowid>(*key);
+    const std::size_t usable = pages_.usable_size();
+    const std::size_t most_here = usable - 35;
+    const std::size_t least_here = (usable - 12) * 32 / 255 - 23;
+    const std::size_t spilling = usable - 4;
+    // More than all the pages could hold, which no cell of a sound page claims.
+    if (*size > std::uint64_t{pages_.count()} * spilling) return std::nullopt;
+    const auto total = static_cast<std::size_t>(*size);
+    std::size_t here = total;
+    if (total > most_here) {
+      here = least_here + (total - least_here) % spilling;
+      if (here > most_here) here = least_here;
+    }
+    const std::optional<ByteView> local = cell.Take(here);
+    if (!local) return std::nullopt;
+    std::string payload(local->begin(), local->end());
+    if (here == total) return payload;
+    std::optional<std::uint64_t> next = cell.Number(4);
+    while (payload.size() < total) {
+      if (!next || *next == 0 || *next > pages_.count() || use_[*next] != Use::kNone) {
+        return std::nullopt;
+      }
+      const auto number = static_cast<PageNumber>(*next);
+      use_[number] = Use::kOverflow;
+      ++pages_read_;
+      Reader overflow(pages_.Page(number));
+      next = overflow.Number(4);
+      const std::optional<ByteView> part =
+          overflow.Take(std::min(spilling, total - payload.size()));
+      if (!part) return std::nullopt;
+      payload.append(part->begin(), part->end());
+    }
+    return payload;
+  }
+
+  // The list of free pages, as far as it makes sense: a page on it holds nothing of the table.
+  void MarkFreePages() {
+    constexpr std::size_t kFirstTrunkAt = 32;
+    Reader header(pages_.header(), kFirstTrunkAt);
+    std::optional<std::uint64_t> trunk = header.Number(4);
+    const std::size_t most_leaves = pages_.usable_size() / 4 - 2;
+    while (trunk && *trunk >= 2 && *trunk <= pages_.count() && use_[*trunk] == Use::kNone) {
+      use_[*trunk] = Use::kFree;
+      ++pages_read_;
+      Reader list(pages_.Page(static_cast<PageNumber>(*trunk)));
+      trunk = list.Number(4);
+      const std::optional<std::uint64_t> count = list.Number(4);
+      if (!count || *count > most_leaves) return;
+      std::vector<PageNumber> leaves;
+      for (std::uint64_t leaf = 0; leaf < *count; ++leaf) {
+        const std::optional<std::uint64_t> number = list.Number(4);
+        if (!number || *number < 2 || *number > pages_.count()) return;
+        leaves.push_back(static_cast<PageNumber>(*number));
+      }
+      for (const PageNumber leaf : leaves) {
+        if (use_[leaf] == Use::kNone) use_[leaf] = Use::kFree;
       }
     }
   }
 
-  sqlite3* database_;
-  std::uint64_t left_;  // Of the budget, for asking and seeking where no walk has been.
-  std::uint64_t lookups_ = 0;
-  Statement up_;
-  Statement down_;
-  Statement by_row_;
-  // Rows that walks gave in order, each beyond the one before.
-  std::set<Row> walked_;
-  // Rows given out of order, and those that the index gives: asked for, but no guide to the walks.
-  std::set<Row> strays_;
-  std::set<Row> asked_;
-  std::map<Row, std::pair<std::string, PreferenceValue>> given_;
-  // Rows beyond which, that way, a walk met a page that it could not read.
-  std::set<Row> unreadable_above_;
-  std::set<Row> unreadable_below_;
-  bool bottom_unreadable_ = false;
-  bool top_unreadable_ = false;
-  // The highest rowid that a walk or the index has given, though it may not be readable.
-  Row ceiling_ = 0;
+  // Leaves that the damaged tree no longer reaches, and that no other tree nor the free list
+  // claims. Only rows of the table's own shape count, a text and a value. They are all found
+  // before any is read, so that no cell that spills onto other pages can claim one of them.
+  void ReadLostLeaves() {
+    std::vector<TreePage> leaves;
+    for (PageNumber number = 2; number <= pages_.count(); ++number) {
+      if (use_[number] != Use::kNone) continue;
+      ++pages_read_;
+      std::optional<TreePage> page = ReadTreePage(pages_.Page(number), number);
+      if (!page || page->kind != kTableLeaf) continue;
+      use_[number] = Use::kLost;
+      leaves.push_back(std::move(*page));
+    }
+    for (const TreePage& leaf : leaves) {
+      for (const std::size_t at : leaf.cells) {
+        std::optional<Row> row = ReadCell(leaf, at);
+        if (row && row->columns == 2 && IsText(row->key())) rows_.push_back(std::move(*row));
+      }
+    }
+  }
+
+  RescuedRows Newest() {
+    const TextEncoding encoding = pages_.encoding().value_or(GuessEncoding(rows_));
+    std::map<std::string, std::pair<Rowid, PreferenceValue>, std::less<>> newest;
+    for (const Row& row : rows_) {
+      std::string key = KeyText(row.key(), encoding);
+      const auto found = newest.find(key);
+      if (found == newest.end()) {
+        newest.emplace(std::move(key), std::pair(row.rowid, Value(row.value(), encoding)));
+      } else if (row.rowid > found->second.first) {
+        found->second = {row.rowid, Value(row.value(), encoding)};
+      }
+    }
+    RescuedRows rescued{.pages_read = pages_read_};
+    for (auto& [key, row] : newest) rescued.values.emplace(key, std::move(row.second));
+    return rescued;
+  }
+
+  const StorePages& pages_;
+  std::vector<Use> use_;  // By page.
+  std::vector<Row> rows_;
+  std::uint64_t pages_read_ = 0;
 };
 
 }  // namespace
 
-RescuedRows RescueRows(Database& database, std::uint64_t budget) {
-  try {
-    return RowFinder(database.handle(), budget).Find();
-  } catch (const SqliteError&) {
-    return {};
-  }
-}
+RescuedRows RescueRows(const StorePages& pages) { return Rescue(pages).Run(); }
 
 }  // namespace tilegrove

@@ -1,25 +1,24 @@
-// What a damaged store still gives: every row of its table that SQLite returns when asked for it by
-// its rowid. A damaged page may give nothing, or rows out of order, twice, or of another page, so
-// what a walk through the table or its index gives only tells where to ask.
+// What a damaged store still gives: the rows of its table on every page that SQLite would read,
+// whether the table's tree still reaches that page or not. Each saved change gives its key the next
+// rowid, so the highest rowid holds a key's newest value. While the tree is whole its pages alone
+// hold the table, and another page with rows holds only rows that were erased or replaced since;
+// so does a page on the list of free ones.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/store/sqlite_database.h"
+#include "platform/store/preferences.h"
+#include "platform/store/store_pages.h"
 
 namespace tilegrove {
 
-// How many times the search may ask SQLite for a row; one lookup takes about a microsecond. Where
-// the rowids from 1 to the highest one found fit in it, every one of them is asked for.
-inline constexpr std::uint64_t kLookupBudget = std::uint64_t{1} << 18;
-
 struct RescuedRows {
   PreferenceMap values;
-  // Every time SQLite was asked, for one rowid or for the rows from one on. Beyond the budget, only
-  // the rows that the walks gave are asked for.
-  std::uint64_t lookups = 0;
+  // Every page is read at most twice: once as a page of a tree or of the free list, or on its
+  // own, and once more as part of a value too long for its page.
+  std::uint64_t pages_read = 0;
 };
 
-RescuedRows RescueRows(Database& database, std::uint64_t budget = kLookupBudget);
+RescuedRows RescueRows(const StorePages& pages);
 
 }  // namespace tilegrove

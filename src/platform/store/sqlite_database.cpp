@@ -56,11 +56,6 @@ PreferenceValue Statement::Value(int column) {
   }
 }
 
-void Statement::RunAgainWith(std::int64_t number) {
-  sqlite3_reset(handle_.get());
-  Check(sqlite3_bind_int64(handle_.get(), 1, number));
-}
-
 void Statement::RunWith(const std::string& key, const PreferenceValue& value) {
   BindText(1, key);
   if (const auto* text = std::get_if<std::string>(&value)) {
@@ -131,6 +126,13 @@ void Database::Write(const PreferenceChanges& changes) {
   for (const auto& [key, value] : changes.written) insert.RunWith(key, value);
   Execute("COMMIT");
   MergeLogOnClose(true);
+}
+
+void Database::MarkBuiltWhole() { Execute("PRAGMA user_version = 1"); }
+
+bool Database::IsBuiltWhole() {
+  Statement version(handle_.get(), "PRAGMA user_version");
+  return version.NextRow() && version.Number(0) == 1;
 }
 
 void Database::MergeLogOnClose(bool merge) {

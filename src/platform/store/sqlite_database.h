@@ -42,8 +42,6 @@ class Statement {
   std::int64_t Number(int column) { return sqlite3_column_int64(handle_.get(), column); }
   PreferenceValue Value(int column);
 
-  // With `number` as its one parameter. What a failure of the run before said was thrown then.
-  void RunAgainWith(std::int64_t number);
   void RunWith(const std::string& key, const PreferenceValue& value);
 
  private:
@@ -70,6 +68,10 @@ class Database {
   void UseLog();
   PreferenceMap ReadAll();
   void Write(const PreferenceChanges& changes);
+  // Written by a store built from nothing once all its values are, so that one cut short by a
+  // kill is never taken for whole.
+  void MarkBuiltWhole();
+  bool IsBuiltWhole();
   // Off until the store has proved sound, so that a damaged one is kept just as it was found.
   void MergeLogOnClose(bool merge);
   void Execute(const char* sql);

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <fstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/store/damaged_store.h"
 #include "platform/store/sqlite_database.h"
@@ -16,20 +18,18 @@ namespace fs = std::filesystem;
 
 // The write-ahead log holds the newest commits.
 constexpr const char* kLogSuffix = "-wal";
-// SQLite gives up on a path that leads through more links than this.
-constexpr int kMostLinks = 100;
 
-struct FileState {
-  bool missing = false;
-  // Such as a pipe, which would keep the game waiting for a writer, or a folder.
-  bool anything_but_a_file = false;
-  bool has_another_name = false;
-};
-
-FileState StateOfFile(const fs::path& file) {
-  struct stat status {};
-  if (stat(file.c_str(), &status) != 0) return {.missing = errno == ENOENT};
-  return {.anything_but_a_file = !S_ISREG(status.st_mode), .has_another_name = status.st_nlink > 1};
+// SQLite opens each of the store's files through any link at its name, and a pipe there would keep
+// the game waiting for a writer, or a folder fail it.
+std::optional<std::string> NotAFile(const fs::path& file) {
+  std::error_code unknown;
+  const fs::file_type type = fs::status(file, unknown).type();
+  // One that cannot be looked at is for SQLite to try.
+  if (type == fs::file_type::regular || type == fs::file_type::not_found ||
+      type == fs::file_type::none) {
+    return std::nullopt;
+  }
+  return file.filename().string() + " is not a regular file";
 }
 
 // SQLite takes a database that is missing or shorter than two bytes for a new one and discards its
@@ -37,30 +37,54 @@ FileState StateOfFile(const fs::path& file) {
 bool HasDamageThatSqliteOverlooks(const fs::path& file) {
   constexpr int kWriteVersionOffset = 18;
   constexpr int kNewestWriteVersion = 2;
-  const auto size_of = [](const fs::path& path) -> std::optional<std::uintmax_t> {
-    std::error_code error;
-    const std::uintmax_t size = StateOf(path) == NameState::kFree ? 0 : fs::file_size(path, error);
-    return error ? std::nullopt : std::optional(size);
-  };
-  if (size_of(file) == 0U) return size_of(WithSuffix(file, kLogSuffix)) > 0U;
-  return size_of(file) == 1U ||
-         std::ifstream(file).seekg(kWriteVersionOffset).get() > kNewestWriteVersion;
+  const std::optional<std::uintmax_t> size = SizeOf(file);
+  if (size == 0U) return SizeOf(WithSuffix(file, kLogSuffix)) > 0U;
+  return size == 1U || std::ifstream(file).seekg(kWriteVersionOffset).get() > kNewestWriteVersion;
 }
 
-// SQLite follows links to the file itself, even to one that is missing, and keeps the side files
-// beside that.
-fs::path WhereSqliteKeeps(const fs::path& file) {
-  std::error_code unknown;
-  fs::path path = fs::absolute(file, unknown);
-  for (int links = 0; !unknown && links < kMostLinks; ++links) {
-    const fs::path folder = fs::weakly_canonical(path.parent_path(), unknown);
-    if (unknown) break;
-    path = folder / path.filename();
-    if (fs::symlink_status(path, unknown).type() != fs::file_type::symlink) return path;
-    const fs::path target = fs::read_symlink(path, unknown);
-    path = target.is_absolute() ? target : folder / target;
+// As SQLite resolves the path to a store: name by name, following every link on the way, in a
+// folder or at the end, also one to a missing file, through at most this many links in all.
+constexpr int kMostLinks = 201;
+
+// Where SQLite keeps the store and the files beside it; empty where SQLite cannot open it.
+std::optional<fs::path> WhereSqliteKeeps(const fs::path& file) {
+  std::string path;
+  if (file.is_relative()) {
+    std::error_code error;
+    path = fs::current_path(error).string();
+    if (error) return std::nullopt;
   }
-  return file;
+  std::vector<std::string> ahead;  // The names still to come, the next one last.
+  const auto add = [&](const fs::path& names) {
+    std::vector<std::string> parts;
+    for (const fs::path& name : names.relative_path()) parts.push_back(name.string());
+    ahead.insert(ahead.end(), parts.rbegin(), parts.rend());
+  };
+  add(file);
+  int links = 0;
+  while (!ahead.empty()) {
+    const std::string name = std::move(ahead.back());
+    ahead.pop_back();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      path.resize(std::min(path.size(), path.rfind('/')));
+      continue;
+    }
+    const std::string next = path + "/" + name;
+    struct stat status {};
+    if (lstat(next.c_str(), &status) != 0) {
+      if (errno != ENOENT) return std::nullopt;
+    } else if (S_ISLNK(status.st_mode)) {
+      std::error_code error;
+      const fs::path target = fs::read_symlink(next, error);
+      if (error || target.empty() || ++links > kMostLinks) return std::nullopt;
+      if (target.is_absolute()) path.clear();
+      add(target);
+      continue;
+    }
+    path = next;
+  }
+  return path.empty() ? fs::path("/") : fs::path(path);
 }
 
 std::string CountOf(std::size_t values) {
@@ -70,27 +94,23 @@ std::string CountOf(std::size_t values) {
 }  // namespace
 
 SqliteStorage::SqliteStorage(const fs::path& file, Log warn, FileStepHook steps)
-    : file_(WhereSqliteKeeps(file)),
-      folder_(file.parent_path()),
-      warn_(std::move(warn)),
-      steps_(std::move(steps)) {}
+    : folder_(file.parent_path()), warn_(std::move(warn)), steps_(std::move(steps)) {
+  const std::optional<fs::path> kept = WhereSqliteKeeps(file);
+  file_ = kept.value_or(file);
+  out_of_reach_ = !kept;
+}
 
 SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
-  // A recovery cut short has given a file a second name, or has moved the database away.
-  bool may_be_begun = false;
+  if (out_of_reach_) return LeaveAlone("the links on its way lead too far, or cannot be read");
   for (const char* suffix : kStoreSuffixes) {
-    const fs::path file = WithSuffix(file_, suffix);
-    const FileState state = StateOfFile(file);
-    if (state.anything_but_a_file) {
-      return LeaveAlone(file.filename().string() + " is not a regular file");
+    if (const std::optional<std::string> trouble = NotAFile(WithSuffix(file_, suffix))) {
+      return LeaveAlone(*trouble);
     }
-    may_be_begun = may_be_begun || state.has_another_name || (*suffix == '\0' && state.missing);
   }
-  if (may_be_begun && DamagedStore(file_, folder_, steps_).WasBegun()) {
-    return SetAside("its recovery was cut short");
-  }
+  DamagedStore damaged(file_, folder_, steps_);
+  if (damaged.WasBegun()) return SetAside(damaged, "its recovery was cut short");
   try {
     if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
     // Read before anything is written, so that a damaged store is kept as it was found.
@@ -101,8 +121,8 @@ std::optional<PreferenceMap> SqliteStorage::Load() {
     return values;
   } catch (const SqliteError& error) {
     database_.reset();
-    if (error.IsDamage()) return SetAside(error.what());
-    return LoadUnwritable(error.what(), error.IsLock());
+    if (error.IsDamage()) return SetAside(damaged, error.what());
+    return LoadUnwritable(damaged, error.what(), error.IsLock());
   }
 }
 
@@ -128,7 +148,8 @@ Database& SqliteStorage::Connect(bool read_first) {
   return *database_;
 }
 
-std::optional<PreferenceMap> SqliteStorage::LoadUnwritable(const std::string& reason, bool locked) {
+std::optional<PreferenceMap> SqliteStorage::LoadUnwritable(DamagedStore& damaged,
+                                                           const std::string& reason, bool locked) {
   try {
     PreferenceMap values;
     if (StateOf(file_) != NameState::kFree) values = Database::ForReadingOnly(file_).ReadAll();
@@ -137,21 +158,27 @@ std::optional<PreferenceMap> SqliteStorage::LoadUnwritable(const std::string& re
   } catch (const SqliteError& error) {
     // What another program is in the middle of writing can look damaged, or need its journal.
     if (locked) return LeaveAlone(reason);
-    return error.IsDamage() ? SetAside(error.what()) : LeaveAlone(error.what());
+    return error.IsDamage() ? SetAside(damaged, error.what()) : LeaveAlone(error.what());
   }
 }
 
-std::optional<PreferenceMap> SqliteStorage::SetAside(const std::string& reason) {
-  DamagedStore::Outcome outcome = DamagedStore(file_, folder_, steps_).Recover();
+std::optional<PreferenceMap> SqliteStorage::SetAside(DamagedStore& damaged,
+                                                     const std::string& reason) {
+  DamagedStore::Outcome outcome = damaged.Recover();
   const std::size_t count = outcome.values.size();
+  const std::string goes_on =
+      "this run " +
+      (count == 0 ? "starts fresh"
+                  : "goes on from the " + CountOf(count) + " that could still be read from it") +
+      " and saves nothing to it";
+  left_for_next_launch_ = !outcome.trouble.empty();
   if (outcome.kept.empty()) {
-    left_for_next_launch_ = true;
     warn_(file_.string() + " cannot be read (" + reason + ") nor set aside (" + outcome.trouble +
-          "); it is left as it is for the next launch, and this run " +
-          (count == 0
-               ? "starts fresh"
-               : "goes on from the " + CountOf(count) + " that could still be read from it") +
-          " and saves nothing to it");
+          "); it is left as it is for the next launch, and " + goes_on);
+  } else if (left_for_next_launch_) {
+    warn_(file_.string() + " cannot be read (" + reason + "); it is being set aside as " +
+          outcome.kept.string() + ", which the next launch finishes (" + outcome.trouble +
+          "), and " + goes_on);
   } else {
     warn_(file_.string() + " cannot be read (" + reason + "); it is kept as " +
           outcome.kept.string() +

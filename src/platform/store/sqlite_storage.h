@@ -13,6 +13,7 @@
 namespace tilegrove {
 
 class Database;
+class DamagedStore;
 
 class SqliteStorage final : public PreferenceStorage {
  public:
@@ -28,18 +29,20 @@ class SqliteStorage final : public PreferenceStorage {
   // Ready to write, unless the caller is to read the store first and then make it so.
   Database& Connect(bool read_first = false);
   // These three give what `Load` is to return.
-  std::optional<PreferenceMap> LoadUnwritable(const std::string& reason, bool locked);
-  std::optional<PreferenceMap> SetAside(const std::string& reason);
+  std::optional<PreferenceMap> LoadUnwritable(DamagedStore& damaged, const std::string& reason,
+                                              bool locked);
+  std::optional<PreferenceMap> SetAside(DamagedStore& damaged, const std::string& reason);
   std::nullopt_t LeaveAlone(const std::string& reason);
   void WarnUnwritable(const std::string& reason);
 
-  std::filesystem::path file_;    // Past any link, where SQLite keeps it and the files beside it.
+  std::filesystem::path file_;    // Past every link, where SQLite keeps it and the files beside it.
+  bool out_of_reach_ = false;     // Where SQLite cannot follow the links to it.
   std::filesystem::path folder_;  // Where it was asked for, which this game alone writes in.
   Log warn_;
   FileSteps steps_;
   std::unique_ptr<Database> database_;  // Null after a failure, until the next attempt.
-  // A damaged store that could not be set aside waits for the next launch; this run plays on
-  // from what it gave.
+  // A damaged store whose recovery could not be finished waits for the next launch; this run
+  // plays on from what it gave.
   bool left_for_next_launch_ = false;
   bool warned_unwritable_ = false;
 };

@@ -1,6 +1,6 @@
 // Pages that SQLite walks without an error but that hold the wrong rows: random bytes, an older
 // version of the page, as a lost write leaves it, or a page torn between the two. What SQLite gives
-// by rowid comes back all the same.
+// by rowid comes back all the same, or a newer value of the same key.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -96,19 +96,16 @@ class DamagedPages : public ::testing::Test {
   PlayedStore Play(unsigned seed, std::mt19937& random) {
     const int earlier = 50 + static_cast<int>(random() % 300);
     fs::remove_all(file_.parent_path());
-    std::map<int, std::string> stood =
-        PlayLongGame(file_, seed % 2 == 0 ? 300 : 1500, 400, seed, {earlier});
+    std::map<int, std::string> stood = PlayLongGame(
+        file_, {.keys = seed % 2 == 0 ? 300 : 1500, .saves = 400, .seed = seed, .seen = {earlier}});
     PlayedStore store{.later = Bytes(file_), .older = std::move(stood.at(earlier))};
     highest_ = std::stoll(Visitor(file_).Run("SELECT max(rowid) FROM preferences").at(0));
     store.root = std::stoi(
         Visitor(file_).Run("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'").at(0));
     store.index_root = std::stoi(
         Visitor(file_).Run("SELECT rootpage FROM sqlite_master WHERE type = 'index'").at(0));
-    for (const std::string& page :
-         Visitor(file_).Run("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
-                            "pagetype = 'leaf' ORDER BY path")) {
-      store.leaves.push_back(std::stoi(page));
-    }
+    store.leaves = LeavesOf(file_);
+    whole_ = ReadBySqlite(file_, std::nullopt);
     return store;
   }
 
@@ -120,14 +117,18 @@ class DamagedPages : public ::testing::Test {
     const std::optional<PreferenceMap> loaded =
         SqliteStorage(file_, [](const std::string& /*line*/) {}).Load();
     ASSERT_TRUE(loaded) << what;
+    // Or its newest value, from a page that SQLite no longer reaches by rowid.
     for (const auto& [key, value] : readable) {
-      EXPECT_TRUE(loaded->contains(key) && loaded->at(key) == value) << what << ": " << key;
+      EXPECT_TRUE(loaded->contains(key) &&
+                  (loaded->at(key) == value || loaded->at(key) == whole_[key]))
+          << what << ": " << key;
     }
   }
 
   const TemporaryDirectory home_;
   const fs::path file_ = home_.path() / "data" / "preferences.db";
   std::int64_t highest_ = 0;
+  PreferenceMap whole_;  // As the store held them before any damage.
 };
 
 // Long played stores, each damaged three ways.

@@ -195,7 +195,8 @@ TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGives
       {[&] { fs::resize_file(file_, kPageSize + kPageSize / 2); }, {}},
       {[&] { Write(file_, Bytes(file_).replace(kPageSize, kPageSize, kPageSize, '\xff')); }, {}},
       {[&] { fs::resize_file(file_, 1); }, {}},
-      {[&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }, {}},
+      // A table of another shape, whose rows are read all the same.
+      {[&] { Visitor(file_).Run("ALTER TABLE preferences RENAME value TO other"); }, all},
       // Only the index, which reading the values would never notice.
       {[&] { Write(file_, Bytes(file_).replace(Bytes(file_).rfind("coins"), 1, "z")); }, all},
       {[&] { Write(file_, Bytes(file_).replace(2 * kPageSize, kPageSize, kPageSize, '\0')); }, all},

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/long_game.h"
 #include "driver/temporary_directory.h"
 #include "platform/store/preferences.h"
 #include "platform/store/sqlite_storage.h"
@@ -101,44 +102,38 @@ class TemporaryFolderSetting {
   std::optional<std::string> usual_;
 };
 
-// Plays a long game into a new store: a value for each of `keys` challenges, and then `saves` saves
-// of the coins and of three challenges picked at random, so that the rowids are far apart and in no
-// order of the keys. Gives the bytes of the store as it stood after each of the saves in `seen`,
-// counted from 1, with the log merged into it.
-inline std::map<int, std::string> PlayLongGame(const std::filesystem::path& file, int keys,
-                                               int saves, unsigned seed,
-                                               const std::set<int>& seen = {}) {
-  std::filesystem::create_directories(file.parent_path());
-  const Log ignore = [](const std::string& /*line*/) {};
-  std::mt19937 random(seed);
-  PreferenceMap first;
-  for (int key = 0; key < keys; ++key) {
-    first["story_progress_p0_l" + std::to_string(key % 10) + "_m" + std::to_string(key) + "_c0"] =
-        key % 3 == 0 ? PreferenceValue("True") : PreferenceValue(std::int64_t{key});
+// The keys on each leaf of the store's table, in the order of the leaves, as SQLite reads them.
+inline std::vector<Strings> KeysOnLeaves(const std::filesystem::path& file) {
+  Visitor store(file);
+  const Strings keys = store.Run("SELECT key FROM preferences ORDER BY rowid");
+  std::vector<Strings> leaves;
+  auto next = keys.begin();
+  for (const std::string& cells : store.Run("SELECT ncell FROM dbstat WHERE name = 'preferences' "
+                                            "AND pagetype = 'leaf' ORDER BY path")) {
+    const auto end = next + std::stoi(cells);
+    leaves.emplace_back(next, end);
+    next = end;
   }
-  EXPECT_TRUE(SqliteStorage(file, ignore).Save({.written = first}));
-  std::vector<std::string> names;
-  for (const auto& [key, value] : first) names.push_back(key);
-  std::map<int, std::string> stood;
-  auto storage = std::make_unique<SqliteStorage>(file, ignore);
-  for (int save = 1; save <= saves; ++save) {
-    PreferenceMap written{{"coins", std::int64_t{save}}};
-    for (int change = 0; change < 3; ++change) {
-      written[names[random() % names.size()]] = std::int64_t{save};
-    }
-    EXPECT_TRUE(storage->Save({.written = written}));
-    if (seen.contains(save)) {
-      storage = std::make_unique<SqliteStorage>(file, ignore);  // Merges the log on closing.
-      stood[save] = Bytes(file);
-    }
-  }
-  return stood;
+  return leaves;
 }
 
-// What SQLite gives of a store when asked for each rowid from 1 to `highest`, where one key at
-// several rowids takes the value at the highest, read from a copy as the game reads rows: a key
-// that is no text is the empty text, and a value of another type is the empty state.
-inline PreferenceMap ReadableByRowid(const std::filesystem::path& file, std::int64_t highest) {
+// The pages of the store's table that hold its rows, in the order of their rows.
+inline std::vector<int> LeavesOf(const std::filesystem::path& file) {
+  std::vector<int> pages;
+  for (const std::string& page :
+       Visitor(file).Run("SELECT pageno FROM dbstat WHERE name = 'preferences' AND pagetype = "
+                         "'leaf' ORDER BY path")) {
+    pages.push_back(std::stoi(page));
+  }
+  return pages;
+}
+
+// What SQLite gives of a store, read from a copy as the game reads rows: a key that is no text is
+// the empty text, and a value of another type is the empty state. Where one key is at several
+// rowids, the value at the highest counts. With `highest`, each rowid from 1 to it is asked for;
+// without, the table is read from end to end.
+inline PreferenceMap ReadBySqlite(const std::filesystem::path& file,
+                                  std::optional<std::int64_t> highest) {
   const TemporaryDirectory scratch;
   const std::filesystem::path copy = scratch.path() / "store";
   std::filesystem::copy_file(file, copy);
@@ -150,25 +145,47 @@ inline PreferenceMap ReadableByRowid(const std::filesystem::path& file, std::int
   sqlite3* opened = nullptr;
   sqlite3_open(copy.c_str(), &opened);
   sqlite3_stmt* row = nullptr;
-  sqlite3_prepare_v2(opened, "SELECT key, value FROM preferences WHERE rowid = ?", -1, &row,
-                     nullptr);
+  sqlite3_prepare_v2(opened,
+                     highest ? "SELECT key, value FROM preferences WHERE rowid = ?"
+                             : "SELECT key, value FROM preferences ORDER BY rowid",
+                     -1, &row, nullptr);
   const auto text = [&](int column) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
     return bytes == nullptr ? std::string()
                             : std::string(bytes, bytes + sqlite3_column_bytes(row, column));
   };
   PreferenceMap values;
-  for (std::int64_t rowid = 1; row != nullptr && rowid <= highest; ++rowid) {
-    sqlite3_reset(row);
-    sqlite3_bind_int64(row, 1, rowid);
-    if (sqlite3_step(row) != SQLITE_ROW) continue;
+  const auto take = [&] {
     PreferenceValue& value = values[text(0)];
     value = std::monostate{};
     if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) value = sqlite3_column_int64(row, 1);
     if (sqlite3_column_type(row, 1) == SQLITE_TEXT) value = text(1);
+  };
+  for (std::int64_t rowid = 1; row != nullptr && highest && rowid <= *highest; ++rowid) {
+    sqlite3_reset(row);
+    sqlite3_bind_int64(row, 1, rowid);
+    if (sqlite3_step(row) == SQLITE_ROW) take();
   }
+  while (row != nullptr && !highest && sqlite3_step(row) == SQLITE_ROW) take();
   sqlite3_finalize(row);
   sqlite3_close(opened);
+  return values;
+}
+
+inline PreferenceMap ReadableByRowid(const std::filesystem::path& file, std::int64_t highest) {
+  return ReadBySqlite(file, highest);
+}
+
+// What reading every page of a whole store gives once the leaves `lost` of its table are: all it
+// holds but the rows on them. To be asked before the damage.
+inline PreferenceMap AllBut(const std::filesystem::path& file, const std::set<int>& lost) {
+  PreferenceMap values = ReadBySqlite(file, std::nullopt);
+  const std::vector<int> leaves = LeavesOf(file);
+  const std::vector<Strings> keys = KeysOnLeaves(file);
+  for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf) {
+    if (!lost.contains(leaves[leaf])) continue;
+    for (const std::string& key : keys[leaf]) values.erase(key);
+  }
   return values;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/store/row_rescue.h"
 #include "platform/store/sqlite_storage.h"
 #include "platform/store/store_fixture.h"
+#include "platform/store/store_pages.h"
 
 namespace tilegrove {
 namespace {
@@ -28,8 +29,8 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A page of the table or of the index of keys, counted among its leaves from the first (0 on) or
-// from the last (-1 on). The index's root is `kRoot`.
+// A page of the table or of the index of keys: its root, `kRoot`, or one of its leaves, counted
+// from the first (0 on) or from the last (-1 on).
 struct Page {
   bool index = false;
   int leaf = 0;
@@ -67,53 +68,34 @@ class StoreRecovery : public ::testing::Test {
     return std::stoll(Visitor(file_).Run("SELECT max(rowid) FROM preferences").at(0));
   }
 
-  std::vector<int> PagesOf(bool index) const {
-    const std::string tree = index ? "sqlite_autoindex_preferences_1" : "preferences";
-    std::vector<int> pages;
-    for (const std::string& page :
-         Visitor(file_).Run("SELECT pageno FROM dbstat WHERE name = '" + tree +
-                            "' AND pagetype = 'leaf' ORDER BY path")) {
-      pages.push_back(std::stoi(page));
-    }
-    return pages;
-  }
-
-  // Whether no seek at a step of a power of two above the last row of the leaf `from` lands among
-  // the rows of the leaf `to`, where the rows are numbered from 1 in the order of the leaves.
-  bool StepsMiss(int from, int to) const {
-    std::vector<int> last_rows;
-    for (const std::string& cells : Visitor(file_).Run(
-             "SELECT ncell FROM dbstat WHERE name = 'preferences' AND pagetype = 'leaf' "
-             "ORDER BY path")) {
-      last_rows.push_back((last_rows.empty() ? 0 : last_rows.back()) + std::stoi(cells));
-    }
-    const auto at = [&](int leaf) {
-      return last_rows.at(static_cast<std::size_t>(leaf < 0 ? std::ssize(last_rows) + leaf : leaf));
-    };
-    for (int step = 1; step < 1024; step *= 2) {
-      if (at(from) + step > at(to - 1) && at(from) + step <= at(to)) return false;
-    }
-    return true;
-  }
-
   int Number(const Page& page) const {
-    if (page.index && page.leaf == kRoot) {
+    const std::string tree = page.index ? "sqlite_autoindex_preferences_1" : "preferences";
+    if (page.leaf == kRoot) {
       return std::stoi(Visitor(file_)
-                           .Run("SELECT rootpage FROM sqlite_master WHERE name = "
-                                "'sqlite_autoindex_preferences_1'")
+                           .Run("SELECT rootpage FROM sqlite_master WHERE name = '" + tree + "'")
                            .at(0));
     }
-    const std::vector<int> leaves = PagesOf(page.index);
+    std::vector<int> leaves;
+    for (const std::string& leaf :
+         Visitor(file_).Run("SELECT pageno FROM dbstat WHERE name = '" + tree +
+                            "' AND pagetype = 'leaf' ORDER BY path")) {
+      leaves.push_back(std::stoi(leaf));
+    }
     const int at = page.leaf < 0 ? static_cast<int>(leaves.size()) + page.leaf : page.leaf;
     return leaves.at(static_cast<std::size_t>(at));
   }
 
-  void Zero(const std::vector<int>& pages) {
+  void Zero(const std::set<int>& pages) {
     std::string bytes = Bytes(file_);
     for (const int page : pages) {
       bytes.replace(static_cast<std::size_t>(page - 1) * kPageSize, kPageSize, kPageSize, '\0');
     }
     Write(file_, bytes);
+  }
+
+  RescuedRows Rescue() const {
+    std::error_code error;
+    return RescueRows(StorePages(ReadFile(file_, error), ReadFile(Beside("-wal"), error)));
   }
 
   const TemporaryDirectory home_;
@@ -127,38 +109,30 @@ struct Loss {
   const char* name;
   std::vector<Page> pages;
   bool keys_backwards = false;
-  // The last but one leaf lies where the seeks that go up from the last leaf below it never land.
-  bool beyond_steps = false;
-  // Found by walks and seeks alone, where the rowids are more than the budget can ask for one by
-  // one.
-  bool with_less_budget = true;
 };
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
 
 class LostPages : public StoreRecovery, public ::testing::WithParamInterface<Loss> {};
 
-// Each case leaves some rows that only one way of looking reaches.
-TEST_P(LostPages, GiveBackEveryRowThatCanBeReadByItsRowid) {
+// Every row on a page that is left comes back, whether the table's tree still leads to it or not;
+// that is at least all that SQLite gives by rowid.
+TEST_P(LostPages, GiveBackEveryRowOnAPageThatIsLeft) {
   StoreInOrder(400, GetParam().keys_backwards);
   const std::int64_t highest = HighestRowid();
-  if (GetParam().beyond_steps) {
-    ASSERT_TRUE(StepsMiss(-5, -2));
-  }
-  std::vector<int> pages;
-  for (const Page& page : GetParam().pages) pages.push_back(Number(page));
+  std::set<int> pages;
+  for (const Page& page : GetParam().pages) pages.insert(Number(page));
+  const PreferenceMap left = AllBut(file_, pages);
   Zero(pages);
-  const PreferenceMap readable = ReadableByRowid(file_, highest);
-  ASSERT_LT(readable.size(), 400U);
-  ASSERT_GT(readable.size(), 200U);
-  if (GetParam().with_less_budget) {
-    Database database = Database::ForReadingOnly(file_);
-    EXPECT_EQ(RescueRows(database, 150).values, readable) << "with less budget";
+  ASSERT_LT(left.size(), 400U);
+  ASSERT_GT(left.size(), 200U);
+  for (const auto& [key, value] : ReadableByRowid(file_, highest)) {
+    EXPECT_EQ(left.at(key), value) << key;
   }
 
-  EXPECT_EQ(Open()->Load(), readable);
-  EXPECT_EQ(Open()->Load(), readable);
-  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the " + std::to_string(readable.size()))));
+  EXPECT_EQ(Open()->Load(), left);
+  EXPECT_EQ(Open()->Load(), left);
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("the " + std::to_string(left.size()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,76 +140,90 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Loss{"OneLeafInTheMiddle", {{.leaf = 4}}},
         Loss{"TwoLeavesAndTheIndexOfARowBetween", {{.leaf = 3}, {.leaf = 6}, {true, 2}}},
-        Loss{"TheFirstLeafBelowALostOneIsReachedFromTheBottom", {{.leaf = 1}, {true, kRoot}}},
-        Loss{"TheLastLeafAboveALostOneIsReachedFromTheTop", {{.leaf = -2}, {true, kRoot}}},
-        Loss{"ALeafBetweenLostOnesIsSoughtRowidByRowid", {{.leaf = 2}, {.leaf = 4}, {true, kRoot}}},
-        Loss{"LeavesBetweenLostOnesAreSoughtWithNeitherEndNorIndex",
+        Loss{"TheSecondLeafAndTheRootOfTheIndex", {{.leaf = 1}, {true, kRoot}}},
+        Loss{"TheLastLeafButOneAndTheRootOfTheIndex", {{.leaf = -2}, {true, kRoot}}},
+        Loss{"LeavesOnBothSidesOfOne", {{.leaf = 2}, {.leaf = 4}, {true, kRoot}}},
+        Loss{"BothEndsAndLeavesBetween",
              {{.leaf = 0}, {.leaf = 2}, {.leaf = 5}, {.leaf = 7}, {.leaf = -1}, {true, kRoot}}},
-        Loss{"BelowALostTopOnlyTheStartOfTheIndexKnowsTheRows",
+        Loss{"TheLastLeavesAndTheLastOfTheIndex",
              {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, -1}},
-             true,
              true},
-        Loss{"BelowALostTopOnlyTheEndOfTheIndexKnowsTheRows",
-             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, 0}},
-             false,
-             true},
-        Loss{"BelowALostTopNothingButRowidsLeadsToTheRows",
-             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, kRoot}},
-             false,
-             true,
-             false}),
+        Loss{"TheLastLeavesAndTheFirstOfTheIndex",
+             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, 0}}},
+        Loss{"TheLastLeavesAndTheRootOfTheIndex",
+             {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, kRoot}}},
+        // SQLite gives no row by rowid without the table's root.
+        Loss{"TheRootOfTheTable", {{.leaf = kRoot}, {.leaf = 3}}},
+        Loss{"BothRoots", {{.leaf = kRoot}, {true, kRoot}, {.leaf = 0}, {.leaf = -1}}}),
     ::testing::PrintToStringParamName());
 
-// Random losses in stores that are long played, against asking for every rowid.
-TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostNoReadableRow) {
+// Random losses in stores that are long played, the root of the table among them at times.
+TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostOnlyTheirOwnRows) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     fs::remove_all(file_.parent_path());
-    PlayLongGame(file_, seed % 2 == 0 ? 300 : 1500, 400, seed);
+    PlayLongGame(file_, {.keys = seed % 2 == 0 ? 300 : 1500, .saves = 400, .seed = seed});
     const std::int64_t highest = HighestRowid();
     std::mt19937 random(seed);
     const auto pages = static_cast<int>(fs::file_size(file_) / kPageSize);
-    std::vector<int> lost;
-    for (std::size_t count = 2 + seed % 2; lost.size() < count;) {
-      lost.push_back(2 + static_cast<int>(random() % static_cast<unsigned>(pages - 1)));
+    std::set<int> lost;
+    if (seed % 3 == 0) lost.insert(Number({.leaf = kRoot}));
+    while (lost.size() < 2 + seed % 2) {
+      lost.insert(2 + static_cast<int>(random() % static_cast<unsigned>(pages - 1)));
     }
+    const PreferenceMap left = AllBut(file_, lost);
     Zero(lost);
     const PreferenceMap readable = ReadableByRowid(file_, highest);
-    EXPECT_EQ(Open()->Load(), readable);
+    const std::optional<PreferenceMap> loaded = Open()->Load();
+    EXPECT_EQ(loaded, left);
+    for (const auto& [key, value] : readable) EXPECT_EQ(loaded->at(key), value) << key;
   }
 }
 
-// Bounded by the lookups it makes, which a busy machine cannot change.
-TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsRecoveredWithinTheBudget) {
-  StoreInOrder(30000, false);
-  const std::vector<int> leaves = PagesOf(false);
-  std::vector<int> lost;
-  for (std::size_t i = 1; i <= 10; ++i) lost.push_back(leaves[i * leaves.size() / 11]);
-  Zero(lost);
-  const PreferenceMap readable = ReadableByRowid(file_, 30000);
-
-  Database database = Database::ForReadingOnly(file_);
-  const RescuedRows rescued = RescueRows(database);
-  EXPECT_EQ(rescued.values, readable);
-  EXPECT_LE(rescued.lookups, kLookupBudget);
-  EXPECT_EQ(Open()->Load(), readable);
+// The newest values, which only the log holds, come back though the table's root is lost.
+TEST_F(StoreRecovery, TheLogGivesItsNewestPagesWhateverTheDatabaseLost) {
+  PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 3});
+  const int root = Number({.leaf = kRoot});
+  std::string database;
+  std::string log;
+  PreferenceMap newest;
+  {
+    Visitor killed(file_);
+    killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
+    database = Bytes(file_);
+    log = Bytes(Beside("-wal"));
+    newest = ReadBySqlite(file_, std::nullopt);
+  }
+  ASSERT_EQ(newest.at("coins"), PreferenceValue(5000));
+  Write(Beside("-wal"), log);
+  Write(file_, database.replace(static_cast<std::size_t>(root - 1) * kPageSize, kPageSize,
+                                kPageSize, '\0'));
+  EXPECT_EQ(Open()->Load(), newest);
 }
 
-// The index may name the highest rowid there is, on a page that cannot be read, and nothing else
-// of the table be readable; the search ends all the same.
-TEST_F(StoreRecovery, NoSeekGoesPastTheHighestRowid) {
-  StoreInOrder(60, false);
+// However far the rowids run and whatever a damaged page claims, every page is read at most twice:
+// the work grows with the file and with nothing else.
+TEST_F(StoreRecovery, ABogusRowidFarAboveTheRestCostsNothingButItself) {
+  PlayLongGame(file_, {.keys = 300, .saves = 66000, .seed = 5});
+  ASSERT_GT(HighestRowid(), 262144);
+  const std::string bogus = "a row far above the rest";
   Visitor(file_).Run("INSERT INTO preferences(rowid, key, value) VALUES(" +
-                     std::to_string(std::numeric_limits<std::int64_t>::max()) + ", 'last', 1)");
-  Zero(PagesOf(false));
-  ASSERT_EQ(ReadableByRowid(file_, 1000), PreferenceMap{});
+                     std::to_string(std::int64_t{1} << 62) + ", '" + bogus + "', 1)");
+  PreferenceMap left = AllBut(file_, {Number({.leaf = kRoot})});
+  left.erase(bogus);
+  std::string bytes = Bytes(file_);
+  // Its record's header and key, just before its value.
+  const std::size_t key =
+      bytes.find(bogus, static_cast<std::size_t>(Number({.leaf = -1}) - 1) * kPageSize);
+  ASSERT_NE(key, std::string::npos);
+  bytes.replace(key - 3, 3 + bogus.size(), 3 + bogus.size(), '\xff');
+  Write(file_, bytes);
+  Zero({Number({.leaf = kRoot})});
 
-  for (const std::uint64_t budget : {std::uint64_t{100}, kLookupBudget}) {
-    Database database = Database::ForReadingOnly(file_);
-    const RescuedRows rescued = RescueRows(database, budget);
-    EXPECT_EQ(rescued.values, PreferenceMap{});
-    EXPECT_LE(rescued.lookups, budget + 100);
-  }
+  const RescuedRows rescued = Rescue();
+  EXPECT_EQ(rescued.values, left);
+  EXPECT_LE(rescued.pages_read, 2 * fs::file_size(file_) / kPageSize);
+  EXPECT_EQ(Open()->Load(), left);
 }
 
 int Failures() {
@@ -293,6 +281,7 @@ struct Refusal {
   std::string steps;  // Those that begin so.
   std::errc why = std::errc::no_space_on_device;
 };
+using Refusals = std::vector<Refusal>;
 
 // The files of a store, as names and bytes.
 using FileSet = std::map<std::string, std::string>;
@@ -325,7 +314,7 @@ class RecoverySteps : public StoreRecovery {
   // the table lost.
   FileSet WithLog() {
     fs::remove_all(file_.parent_path());
-    PlayLongGame(file_, 319, 200, 7);
+    PlayLongGame(file_, {.keys = 319, .saves = 200, .seed = 7});
     const auto lost = static_cast<std::size_t>(Number({.leaf = 1}) - 1) * kPageSize;
     FileSet files;
     {
@@ -341,7 +330,7 @@ class RecoverySteps : public StoreRecovery {
   // with a header that SQLite cannot write to.
   FileSet WithJournal() {
     fs::remove_all(file_.parent_path());
-    PlayLongGame(file_, 319, 200, 8);
+    PlayLongGame(file_, {.keys = 319, .saves = 200, .seed = 8});
     Visitor(file_).Run("PRAGMA journal_mode=DELETE");
     FileSet files;
     {
@@ -355,11 +344,12 @@ class RecoverySteps : public StoreRecovery {
     return files;
   }
 
-  // With the list of tables lost, so that nothing can be read.
+  // With all but the database's header lost, so that nothing can be read.
   FileSet Unreadable() {
     fs::remove_all(file_.parent_path());
-    PlayLongGame(file_, 30, 10, 9);
-    Write(file_, Bytes(file_).replace(100, kPageSize - 100, kPageSize - 100, '\0'));
+    PlayLongGame(file_, {.keys = 30, .saves = 10, .seed = 9});
+    const std::size_t size = fs::file_size(file_);
+    Write(file_, Bytes(file_).replace(100, size - 100, size - 100, '\0'));
     return Files("");
   }
 
@@ -398,12 +388,13 @@ class RecoverySteps : public StoreRecovery {
   }
 
   // Fails each step in turn, but for those that are always refused.
-  void FailEachStep(const FileSet& damaged, const Refusal& refusal = {}) {
+  void FailEachStep(const FileSet& damaged, const Refusals& refusals = {}) {
     const PreferenceMap readable = Readable(damaged);
     const Refused refused = [&](std::string_view step) {
-      return !refusal.steps.empty() && step.starts_with(refusal.steps)
-                 ? std::make_error_code(refusal.why)
-                 : std::error_code();
+      for (const auto& [steps, why] : refusals) {
+        if (step.starts_with(steps)) return std::make_error_code(why);
+      }
+      return std::error_code();
     };
     Strings steps;
     Restore(damaged);
@@ -530,13 +521,13 @@ TEST_F(RecoverySteps, ACutShortRecoveryIsFoundWhicheverKeptStoreThePlayerDeleted
 }
 
 TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepOfACopyInTheUsualTemporaryFolderLeavesNothingThere) {
-  FailEachStep(WithJournal(), {"make a folder " + file_.parent_path().string()});
+  FailEachStep(WithJournal(), {{"make a folder " + file_.parent_path().string()}});
 }
 
 // As on FAT, exFAT and some network shares, where a file has only one name.
 TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepWhereLinksAreRefusedLosesNothing) {
   for (const auto& damaged : {WithLog(), WithJournal(), Unreadable()}) {
-    FailEachStep(damaged, {"link", std::errc::operation_not_permitted});
+    FailEachStep(damaged, {{"link", std::errc::operation_not_permitted}});
   }
 }
 
