@@ -332,23 +332,29 @@ TEST_F(SqliteStore, ADamagedStoreIsCopiedForReadingWhereThereIsRoomAndTheCopyIsA
                                      HasSubstr("the 3 values")));
 }
 
-// Another program may have made it so.
+// Another program may have made it so. Where the header that names the encoding is lost, the
+// texts show it.
 TEST_F(SqliteStore, AStoreInUtf16IsReadAndWrittenAsAnyOther) {
   for (const char* encoding : {"UTF-16le", "UTF-16be"}) {
+    SCOPED_TRACE(encoding);
     fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
     Visitor(file_).Run(std::string("PRAGMA encoding = '") + encoding +
                        "'; CREATE TABLE preferences(key TEXT PRIMARY KEY, value);"
                        "INSERT INTO preferences VALUES('coins', 500), ('game_intro', 'True'),"
                        "('player_score', 77)");
-    EXPECT_EQ(Open()->Load(), progress_) << encoding;
+    EXPECT_EQ(Open()->Load(), progress_);
     Store({{"language", "Русский"}});
     PreferenceMap changed = progress_;
     changed["language"] = "Русский";
     EXPECT_EQ(Open()->Load(), changed);
     EXPECT_THAT(Visitor(file_).Run("PRAGMA encoding"), ElementsAre(encoding));
+    EXPECT_THAT(std::exchange(warnings_, {}), IsEmpty());
+
+    Write(file_, Bytes(file_).replace(0, 100, 100, '\0'));
+    EXPECT_EQ(Open()->Load(), changed);
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("the 4 values")));
   }
-  EXPECT_THAT(warnings_, IsEmpty());
 }
 
 // SQLite would roll the database back with the journal, as it does a copy of the two.
@@ -434,6 +440,51 @@ TEST_F(SqliteStore, ALogBesideTheMissingFileOfALinkIsKept) {
   EXPECT_EQ(fs::read_symlink(file_), elsewhere);
   EXPECT_THAT(warnings_, ElementsAre(AllOf(HasSubstr(elsewhere.string() + ".unreadable-1"),
                                            HasSubstr("starts fresh"))));
+}
+
+// SQLite follows the links on the way to a store, in its folders and at its end alike, through at
+// most 201; the game finds its files where SQLite does, or leaves it alone where SQLite cannot.
+TEST_F(SqliteStore, ADamagedStoreBehindManyLinksIsSetAsideBesideItsFileOrLeftAlone) {
+  const fs::path real = home_.path() / "real";
+  const fs::path store = real / "store.db";
+  constexpr int kFolderLinks = 60;
+  for (const int links : {121, 201, 202}) {
+    SCOPED_TRACE(links);
+    fs::remove_all(real);
+    fs::create_directories(real);
+    SqliteStorage(store, {}).Save({.written = progress_});
+    Write(store, Bytes(store).replace(Bytes(store).rfind("coins"), 1, "z"));
+    const std::string damaged = Bytes(store);
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    for (int link = 1; link <= kFolderLinks; ++link) {
+      const fs::path name = home_.path() / ("folder-" + std::to_string(link));
+      fs::remove(name);
+      fs::create_directory_symlink(
+          link == 1 ? real : fs::path("folder-" + std::to_string(link - 1)), name);
+    }
+    for (int link = 1; link < links - kFolderLinks; ++link) {
+      fs::create_symlink(link == 1 ? "store.db" : "link-" + std::to_string(link - 1),
+                         real / ("link-" + std::to_string(link)));
+    }
+    fs::create_symlink(home_.path() / ("folder-" + std::to_string(kFolderLinks)) /
+                           ("link-" + std::to_string(links - kFolderLinks - 1)),
+                       file_);
+
+    const std::optional<PreferenceMap> loaded = Open()->Load();
+    EXPECT_TRUE(fs::is_symlink(file_));
+    if (links <= 201) {
+      EXPECT_EQ(loaded, progress_);
+      EXPECT_TRUE(Bytes(real / "store.db.unreadable-1") == damaged);
+      EXPECT_EQ(SqliteStorage(store, {}).Load(), progress_);
+      EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("kept as")));
+    } else {
+      EXPECT_EQ(loaded, std::nullopt);
+      EXPECT_TRUE(Bytes(store) == damaged);
+      EXPECT_FALSE(fs::exists(real / "store.db.unreadable-1"));
+      EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("saves nothing")));
+    }
+  }
 }
 
 // Only a name at which nothing stands is free; one that cannot even be looked at ends the search.

@@ -24,6 +24,7 @@ namespace tilegrove {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::AnyOf;
 using ::testing::Each;
 using ::testing::ElementsAre;
@@ -201,6 +202,44 @@ TEST_F(StoreRecovery, TheLogGivesItsNewestPagesWhateverTheDatabaseLost) {
   EXPECT_EQ(Open()->Load(), newest);
 }
 
+// As a build of SQLite that keeps the bytes of freed pages leaves a store after "Erase progress":
+// the erased rows lie on free pages, and at rowids above those of the new rows of their keys.
+TEST_F(StoreRecovery, NothingErasedComesBackWhetherTheTreeOrTheListOfFreePagesIsLost) {
+  const auto play_erase_and_play_again = [&] {
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    Visitor store(file_);
+    store.Run("PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value)");
+    for (const char* value : {"erased", "new"}) {
+      store.Run("BEGIN");
+      for (int key = 0; key < (*value == 'e' ? 1500 : 300); ++key) {
+        store.Run("INSERT INTO preferences VALUES('story_progress_p0_l0_m" + std::to_string(key) +
+                  "_c0', '" + value + std::string(60, '.') + "')");
+      }
+      store.Run(*value == 'e' ? "COMMIT; DELETE FROM preferences" : "COMMIT");
+    }
+  };
+  const auto first_free_page = [&] {
+    int page = 0;
+    for (const char byte : Bytes(file_).substr(kFirstFreePageAt, 4)) {
+      page = page << 8 | static_cast<unsigned char>(byte);
+    }
+    return page;
+  };
+  for (const bool tree_lost : {false, true}) {
+    SCOPED_TRACE(tree_lost ? "a leaf of the table lost" : "the list of free pages lost");
+    play_erase_and_play_again();
+    ASSERT_NE(Bytes(file_).find("erased"), std::string::npos);
+    const std::set<int> lost = {tree_lost ? Number({.leaf = 2}) : first_free_page()};
+    const PreferenceMap left = AllBut(file_, lost);
+    Zero(lost);
+    ASSERT_EQ(left.size() == 300, !tree_lost);
+
+    EXPECT_EQ(Open()->Load(), left);
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("cannot be read")));
+  }
+}
+
 // However far the rowids run and whatever a damaged page claims, every page is read at most twice:
 // the work grows with the file and with nothing else.
 TEST_F(StoreRecovery, ABogusRowidFarAboveTheRestCostsNothingButItself) {
@@ -282,6 +321,16 @@ struct Refusal {
   std::errc why = std::errc::no_space_on_device;
 };
 using Refusals = std::vector<Refusal>;
+
+std::error_code Refuse(const Refusals& refusals, std::string_view step) {
+  for (const auto& [steps, why] : refusals) {
+    if (step.starts_with(steps)) return std::make_error_code(why);
+  }
+  return {};
+}
+
+// Without hard links, as on FAT.
+const Refusal kNoLinks = {"link", std::errc::operation_not_permitted};
 
 // The files of a store, as names and bytes.
 using FileSet = std::map<std::string, std::string>;
@@ -390,12 +439,7 @@ class RecoverySteps : public StoreRecovery {
   // Fails each step in turn, but for those that are always refused.
   void FailEachStep(const FileSet& damaged, const Refusals& refusals = {}) {
     const PreferenceMap readable = Readable(damaged);
-    const Refused refused = [&](std::string_view step) {
-      for (const auto& [steps, why] : refusals) {
-        if (step.starts_with(steps)) return std::make_error_code(why);
-      }
-      return std::error_code();
-    };
+    const Refused refused = [&](std::string_view step) { return Refuse(refusals, step); };
     Strings steps;
     Restore(damaged);
     Open([&](std::string_view step) {
@@ -415,6 +459,29 @@ class RecoverySteps : public StoreRecovery {
   }
 
   using Refused = std::function<std::error_code(std::string_view)>;
+
+  // Ends a launch on the store as it stands at the first step that `fatal` picks.
+  void KillAt(const std::function<bool(std::string_view)>& fatal, const Refusals& refusals = {}) {
+    EXPECT_EQ(InChildProcess([&] {
+                Open([&](std::string_view step) {
+                  if (fatal(step)) _exit(EXIT_SUCCESS);
+                  return Refuse(refusals, step);
+                })->Load();
+                ADD_FAILURE() << "never came to the step";
+              }),
+              EXIT_SUCCESS);
+  }
+
+  // Once the damaged files are set aside, when only the fresh store is left to move.
+  void KillBeforePlacing(const Refusals& refusals) {
+    KillAt(
+        [&](std::string_view step) {
+          return step.starts_with("move") && step.ends_with(file_.string());
+        },
+        refusals);
+  }
+
+  fs::path Fresh() const { return file_.parent_path() / ".preferences.db.fresh-1"; }
 
   // Two launches on a disk with only `room` left, and then one with room.
   void PlayOnAFullDisk(const FileSet& damaged, const PreferenceMap& readable, std::uintmax_t room) {
@@ -496,19 +563,7 @@ TEST_F(RecoverySteps, ACutShortRecoveryIsFoundWhicheverKeptStoreThePlayerDeleted
     const PreferenceMap readable = Readable(damaged);
     Restore(damaged);
     Write(Beside(".unreadable-1"), "a store damaged before");
-    EXPECT_EQ(InChildProcess([&] {
-                Open([&](std::string_view step) {
-                  if (links_refused && step.starts_with("link")) {
-                    return std::make_error_code(std::errc::operation_not_permitted);
-                  }
-                  // The log has gone from beside the store; only the fresh store is to move.
-                  if (step.starts_with("move") && step.ends_with(file_.string()))
-                    _exit(EXIT_SUCCESS);
-                  return std::error_code();
-                })->Load();
-                ADD_FAILURE() << "never came to the step";
-              }),
-              EXIT_SUCCESS);
+    KillBeforePlacing(links_refused ? Refusals{kNoLinks} : Refusals{});
     ASSERT_FALSE(fs::exists(Beside("-wal")));
     fs::remove(Beside(".unreadable-1"));
 
@@ -527,8 +582,98 @@ TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepOfACopyInTheUsualTemporaryFolderLe
 // As on FAT, exFAT and some network shares, where a file has only one name.
 TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepWhereLinksAreRefusedLosesNothing) {
   for (const auto& damaged : {WithLog(), WithJournal(), Unreadable()}) {
-    FailEachStep(damaged, {{"link", std::errc::operation_not_permitted}});
+    FailEachStep(damaged, {kNoLinks});
   }
+  // Nor can such a one sync a folder or rename without replacing, where a sandbox forbids it.
+  FailEachStep(WithLog(), {kNoLinks,
+                           {"sync", std::errc::invalid_argument},
+                           {"rename", std::errc::operation_not_permitted}});
+}
+
+// Some file systems cannot sync a folder, and say so, as SQLite's own syncs find; a sandbox may
+// forbid a rename that never replaces. Neither stops a recovery, nor the saves after it.
+TEST_F(RecoverySteps, AFolderThatCannotBeSyncedOrARenameThatIsRefusedStopsNothing) {
+  const FileSet damaged = WithLog();
+  const PreferenceMap readable = Readable(damaged);
+  const std::vector<Refusals> file_systems = {
+      {{"sync", std::errc::invalid_argument}},
+      {kNoLinks, {"sync", std::errc::invalid_argument}},
+      {kNoLinks, {"rename", std::errc::operation_not_permitted}},
+      {kNoLinks, {"rename", std::errc::operation_not_supported}}};
+  for (const Refusals& refusals : file_systems) {
+    SCOPED_TRACE(refusals.back().steps + " " + std::make_error_code(refusals.back().why).message());
+    Restore(damaged);
+    const auto refuse = [&](std::string_view step) { return Refuse(refusals, step); };
+    const auto storage = Open(refuse);
+    EXPECT_EQ(storage->Load(), readable);
+    EXPECT_TRUE(storage->Save({.written = {{"coins", 1}}}));
+    EXPECT_EQ(Open(refuse)->Load().value().at("coins"), PreferenceValue(1));
+    EXPECT_EQ(Files(".unreadable-1").at(""), damaged.at(""));
+    EXPECT_THAT(std::exchange(warnings_, {}), ElementsAre(HasSubstr("kept as")));
+  }
+}
+
+// A kill between the commits that build a fresh store leaves one that holds too little, or
+// nothing; only one that says that it is whole is taken for all that the damaged one gave.
+TEST_F(RecoverySteps, AFreshStoreThatDoesNotSayItIsWholeIsBuiltAgain) {
+  const FileSet damaged = WithLog();
+  const PreferenceMap readable = Readable(damaged);
+  const std::vector<std::function<void()>> half_made = {
+      [&] { Write(Fresh(), ""); },
+      [&] {
+        fs::remove(Fresh());
+        Visitor(Fresh()).Run("CREATE TABLE preferences(key TEXT PRIMARY KEY, value)");
+      },
+      [&] { Visitor(Fresh()).Run("PRAGMA user_version = 0"); }};
+  for (const bool links_refused : {false, true}) {
+    for (std::size_t made = 0; made < half_made.size(); ++made) {
+      SCOPED_TRACE(std::string(links_refused ? "moved" : "linked") + " " + std::to_string(made));
+      Restore(damaged);
+      KillBeforePlacing(links_refused ? Refusals{kNoLinks} : Refusals{});
+      half_made[made]();
+
+      EXPECT_EQ(Open()->Load(), readable);
+      EXPECT_EQ(Open()->Load(), readable);
+      EXPECT_EQ(Files(".unreadable-1").at(""), damaged.at(""));
+    }
+  }
+}
+
+// Once a damaged file has left its name, the line says where it went, not that it was left alone.
+TEST_F(RecoverySteps, ARecoveryThatCannotBeFinishedSaysWhereTheStoreIsGoing) {
+  const FileSet damaged = WithLog();
+  const PreferenceMap readable = Readable(damaged);
+  Restore(damaged);
+  const auto storage = Open([&](std::string_view step) {
+    return Refuse({kNoLinks, {"move " + Fresh().string(), std::errc::io_error}}, step);
+  });
+  EXPECT_EQ(storage->Load(), readable);
+  EXPECT_FALSE(storage->SavesThisRun());
+  EXPECT_THAT(std::exchange(warnings_, {}),
+              ElementsAre(AllOf(HasSubstr("being set aside as " + Beside(".unreadable-1").string()),
+                                HasSubstr("which the next launch finishes"),
+                                HasSubstr("saves nothing to it"))));
+
+  EXPECT_EQ(Open()->Load(), readable);
+  EXPECT_EQ(Files(".unreadable-1").at(""), damaged.at(""));
+  EXPECT_THAT(warnings_, ElementsAre(HasSubstr("kept as " + Beside(".unreadable-1").string())));
+}
+
+// Nothing that the game empties or removes is reached through a link.
+TEST_F(RecoverySteps, ALinkAtTheNameOfTheFreshStoreIsNeverFollowed) {
+  const FileSet damaged = WithLog();
+  const PreferenceMap readable = Readable(damaged);
+  const fs::path theirs = home_.path() / "photo";
+  Write(theirs, "the player's");
+  Restore(damaged);
+  KillBeforePlacing({});
+  fs::remove(Fresh());
+  fs::create_symlink(theirs, Fresh());
+
+  EXPECT_EQ(Open()->Load(), readable);
+  EXPECT_EQ(Bytes(theirs), "the player's");
+  EXPECT_EQ(Open()->Load(), readable);
+  EXPECT_EQ(Files(".unreadable-1").at(""), damaged.at(""));
 }
 
 }  // namespace
