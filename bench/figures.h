@@ -56,6 +56,7 @@ Row DraggingFrame();
 Row GameLogic();
 Row FirstOpenings();
 Row Launch();
+Row DamagedLaunch();
 Row StillScreen();
 // The peak memory, with every view seen in one window, and the slowest frame on seeing one again.
 // It reads this process's own peak, so it comes before the others that open a window here.

@@ -1,42 +1,18 @@
-// The real program, started as a player starts it and watched from outside.
+#include "from_outside.h"
+
 #include <cstdlib>
 
 #include "figures.h"
-#include "program.h"
 #include "screen_watch.h"
 #include "stage.h"
 
 namespace tilegrove::bench {
 namespace {
 
-using Command = std::vector<std::string>;
-
 constexpr auto kPatience = 20s;
-
-// While this lives, the game finds the store of a player who is past the intros.
-class InstalledGame {
- public:
-  InstalledGame() {
-    SavingIn(home_.path() / "tilegrove");
-    setenv("XDG_DATA_HOME", home_.path().c_str(), /*overwrite=*/1);
-  }
-
-  Command command{Sibling("tilegrove")};
-
- private:
-  TemporaryDirectory home_;
-};
 
 void ExpectFrame(ScreenWatch& screen) {
   if (!screen.WaitForFrame(kPatience)) throw std::runtime_error("a program drew nothing");
-}
-
-double TimeToFirstFrame(const Command& command) {
-  ScreenWatch screen;
-  Stopwatch stopwatch;
-  const Program program(command);
-  ExpectFrame(screen);
-  return stopwatch.Lap();
 }
 
 Quads FirstFrame() {
@@ -63,6 +39,25 @@ int Watch(ScreenWatch& screen, std::chrono::milliseconds time) {
 }
 
 }  // namespace
+
+InstalledGame::InstalledGame() {
+  SavingIn(folder_);
+  setenv("XDG_DATA_HOME", home_.path().c_str(), /*overwrite=*/1);
+}
+
+InstalledGame::InstalledGame(const std::filesystem::path& store) {
+  std::filesystem::create_directories(folder_);
+  std::filesystem::copy_file(store, folder_ / "preferences.db");
+  setenv("XDG_DATA_HOME", home_.path().c_str(), /*overwrite=*/1);
+}
+
+double TimeToFirstFrame(const Command& command, bool quiet) {
+  ScreenWatch screen;
+  Stopwatch stopwatch;
+  const Program program(command, quiet);
+  ExpectFrame(screen);
+  return stopwatch.Lap();
+}
 
 Row Launch() {
   constexpr int kLaunches = 21;

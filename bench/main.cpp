@@ -24,6 +24,7 @@ void PrintTable() {
   for (const auto measure : {DraggingFrame, GameLogic, FirstOpenings}) Print(measure());
   Print(opening_again);
   Print(Launch());
+  Print(DamagedLaunch());
   Print(still_screen);
   Print(peak_memory);
   Print(Restarts());

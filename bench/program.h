@@ -17,7 +17,8 @@ std::filesystem::path Sibling(const std::string& name);
 
 class Program {
  public:
-  explicit Program(std::vector<std::string> command);
+  // `quiet` sends what it says on its standard error nowhere.
+  explicit Program(std::vector<std::string> command, bool quiet = false);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   ~Program();
