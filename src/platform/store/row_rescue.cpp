@@ -93,10 +93,10 @@ std::optional<TreePage> ReadTreePage(ByteView bytes, PageNumber number) {
   const std::size_t header_at = number == kSchemaRoot ? kFileHeaderSize : 0;
   Reader header(bytes, header_at);
   TreePage page{.bytes = bytes};
-  const std::optional<std::uint64_t> kind = header.Number(1);
+  const std::uint64_t kind = header.Number(1).value_or(0);
   const bool interior = kind == kTableInterior || kind == kIndexInterior;
   if (!interior && kind != kTableLeaf && kind != kIndexLeaf) return std::nullopt;
-  page.kind = static_cast<std::uint8_t>(*kind);
+  page.kind = static_cast<std::uint8_t>(kind);
   header.Number(2);  // The first free block.
   const std::optional<std::uint64_t> count = header.Number(2);
   header.Number(3);  // The start of the cells, and the bytes lost between them.
@@ -289,74 +289,93 @@ class Rescue {
     return false;
   }
 
-  // Every row of the tree that begins at `root`, by way of every page that it reaches; whether
-  // the tree is whole, its pages and rows all where they should be.
-  bool WalkTree(PageNumber root, const std::function<void(const Row&)>& take) {
-    struct Visit {
-      PageNumber page;
-      std::optional<Rowid> above;  // Every rowid below it is greater than this,
-      std::optional<Rowid> up_to;  // and at most this.
-      std::size_t depth;
-    };
-    bool whole = true;
+  // A page of a tree still to be read, with the rowids that its place in the tree allows.
+  struct Due {
+    PageNumber page;
+    std::optional<Rowid> above;  // Every rowid below it is greater than this,
+    std::optional<Rowid> up_to;  // and at most this.
+    std::size_t depth;
+
+    bool Allows(Rowid rowid) const {
+      return (!above || rowid > *above) && (!up_to || rowid <= *up_to);
+    }
+  };
+
+  // What a walk through one tree has seen so far.
+  struct Walk {
+    std::function<void(const Row&)> take;
+    bool whole = true;  // Every page and every row where it should be.
     std::optional<std::size_t> leaf_depth;
     std::optional<Rowid> last;
-    std::vector<Visit> due = {{root, std::nullopt, std::nullopt, 1}};
-    while (!due.empty()) {
-      const Visit visit = due.back();
-      due.pop_back();
-      const bool reachable = visit.page <= pages_.count() &&
-                             (visit.page != kSchemaRoot || root == kSchemaRoot) &&
-                             visit.page != 0 && use_[visit.page] == Use::kNone;
-      if (!reachable) {
-        whole = false;
-        continue;
-      }
-      use_[visit.page] = Use::kTree;
-      ++pages_read_;
-      const std::optional<TreePage> page = ReadTreePage(pages_.Page(visit.page), visit.page);
-      if (!page || (page->kind != kTableInterior && page->kind != kTableLeaf)) {
-        whole = false;
-        continue;
-      }
-      whole = whole && page->sound;
-      const auto within = [&](Rowid rowid) {
-        return (!visit.above || rowid > *visit.above) && (!visit.up_to || rowid <= *visit.up_to);
-      };
+    std::vector<Due> due;
+  };
+
+  // Every row of the tree that begins at `root`, by way of every page that it reaches, in the
+  // order of the rowids; whether the tree is whole.
+  bool WalkTree(PageNumber root, std::function<void(const Row&)> take) {
+    Walk walk{.take = std::move(take), .due = {{root, std::nullopt, std::nullopt, 1}}};
+    while (!walk.due.empty()) {
+      const Due due = walk.due.back();
+      walk.due.pop_back();
+      const std::optional<TreePage> page = Claim(due.page, root);
+      walk.whole = walk.whole && page && page->sound;
+      if (!page) continue;
       if (page->kind == kTableInterior) {
-        std::vector<Visit> children;
-        std::optional<Rowid> above = visit.above;
-        for (const std::size_t at : page->cells) {
-          Reader cell(page->bytes, at);
-          const std::optional<std::uint64_t> child = cell.Number(4);
-          const std::optional<std::uint64_t> key = cell.Varint();
-          if (!child || !key) {
-            whole = false;
-            continue;
-          }
-          const auto up_to = static_cast<Rowid>(*key);
-          whole = whole && within(up_to) && (!above || up_to > *above);
-          children.push_back({static_cast<PageNumber>(*child), above, up_to, visit.depth + 1});
-          above = up_to;
-        }
-        children.push_back({page->right, above, visit.up_to, visit.depth + 1});
-        due.insert(due.end(), children.rbegin(), children.rend());
-        continue;
-      }
-      whole = whole && leaf_depth.value_or(visit.depth) == visit.depth;
-      leaf_depth = visit.depth;
-      for (const std::size_t at : page->cells) {
-        std::optional<Row> row = ReadCell(*page, at);
-        if (!row) {
-          whole = false;
-          continue;
-        }
-        whole = whole && within(row->rowid) && (!last || row->rowid > *last);
-        last = row->rowid;
-        if (take) take(*row);
+        Branch(*page, due, walk);
+      } else {
+        Leaf(*page, due, walk);
       }
     }
-    return whole;
+    return walk.whole;
+  }
+
+  // A page of a table's tree that no other place claims; only the schema's tree begins at the
+  // first page.
+  std::optional<TreePage> Claim(PageNumber number, PageNumber root) {
+    if (number == 0 || number > pages_.count() || (number == kSchemaRoot && root != kSchemaRoot) ||
+        use_[number] != Use::kNone) {
+      return std::nullopt;
+    }
+    use_[number] = Use::kTree;
+    ++pages_read_;
+    std::optional<TreePage> page = ReadTreePage(pages_.Page(number), number);
+    if (!page || (page->kind != kTableInterior && page->kind != kTableLeaf)) return std::nullopt;
+    return page;
+  }
+
+  void Branch(const TreePage& page, const Due& due, Walk& walk) {
+    std::vector<Due> children;
+    std::optional<Rowid> above = due.above;
+    for (const std::size_t at : page.cells) {
+      Reader cell(page.bytes, at);
+      const std::optional<std::uint64_t> child = cell.Number(4);
+      const std::optional<std::uint64_t> key = cell.Varint();
+      if (!child || !key) {
+        walk.whole = false;
+        continue;
+      }
+      const auto up_to = static_cast<Rowid>(*key);
+      walk.whole = walk.whole && due.Allows(up_to) && (!above || up_to > *above);
+      children.push_back({static_cast<PageNumber>(*child), above, up_to, due.depth + 1});
+      above = up_to;
+    }
+    children.push_back({page.right, above, due.up_to, due.depth + 1});
+    walk.due.insert(walk.due.end(), children.rbegin(), children.rend());
+  }
+
+  void Leaf(const TreePage& page, const Due& due, Walk& walk) {
+    walk.whole = walk.whole && walk.leaf_depth.value_or(due.depth) == due.depth;
+    walk.leaf_depth = due.depth;
+    for (const std::size_t at : page.cells) {
+      const std::optional<Row> row = ReadCell(page, at);
+      if (!row) {
+        walk.whole = false;
+        continue;
+      }
+      walk.whole = walk.whole && due.Allows(row->rowid) && (!walk.last || row->rowid > *walk.last);
+      walk.last = row->rowid;
+      if (walk.take) walk.take(*row);
+    }
   }
 
   // A cell of a table's leaf: its rowid and the record that it holds.

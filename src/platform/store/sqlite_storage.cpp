@@ -70,7 +70,9 @@ std::optional<fs::path> WhereSqliteKeeps(const fs::path& file) {
       path.resize(std::min(path.size(), path.rfind('/')));
       continue;
     }
-    const std::string next = path + "/" + name;
+    std::string next = path;
+    next += '/';
+    next += name;
     struct stat status {};
     if (lstat(next.c_str(), &status) != 0) {
       if (errno != ENOENT) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tilegrove {
 namespace {
@@ -108,7 +109,7 @@ void StorePages::ReadLog() {
     return;
   }
   const std::size_t page_size = PageSize(BigEndian(log, 8));
-  LogChecksum checksum(BigEndian(log, 0) & 1U);
+  LogChecksum checksum(/*big_endian=*/(BigEndian(log, 0) & 1U) != 0);
   checksum.Add(log.first(24));
   if (page_size == 0 || !checksum.Matches(log, 24)) return;
 
@@ -131,7 +132,6 @@ void StorePages::ReadLog() {
   }
   if (committed == 0) return;
   page_size_ = page_size;
-  in_log_.assign(committed_count_ + std::size_t{1}, 0);
   for (std::size_t frame = 0; frame < committed; ++frame) {
     const auto [page, at] = frames[frame];
     if (page <= committed_count_) in_log_[page] = at;
@@ -146,15 +146,16 @@ void StorePages::Measure() {
   constexpr std::size_t kEncodingAt = 56;
   constexpr std::size_t kValidForAt = 92;
   constexpr std::size_t kHeaderSize = 100;
-  const bool first_in_log = in_log_.size() > 1 && in_log_[1] != 0;
-  std::string first = first_in_log ? log_.substr(in_log_[1], kHeaderSize) : database_;
+  const auto first_in_log = in_log_.find(1);
+  std::string first =
+      first_in_log != in_log_.end() ? log_.substr(first_in_log->second, kHeaderSize) : database_;
   first.resize(kHeaderSize, '\0');
   const ByteView header = AsBytes(first);
 
   // The log holds pages of its own size, which the database must share for SQLite to read it.
   const std::size_t written =
       PageSize(std::uint32_t{header[kPageSizeAt]} << 8U | header[kPageSizeAt + 1]);
-  if (!first_in_log && page_size_ != 0 && written != 0 && written != page_size_) {
+  if (first_in_log == in_log_.end() && page_size_ != 0 && written != 0 && written != page_size_) {
     in_log_.clear();
     committed_count_ = 0;
     page_size_ = 0;
@@ -180,15 +181,15 @@ void StorePages::Measure() {
   } else {
     count_ = in_file;
   }
-  // Past the end of both files every page is zeros; reading them would give nothing.
-  const auto in_log = static_cast<PageNumber>(in_log_.empty() ? 0 : in_log_.size() - 1);
-  count_ = std::min(count_, std::max(in_file, in_log));
+  // A page past the end of the database file is in the log, or else all zeros.
+  count_ =
+      static_cast<PageNumber>(std::min<std::size_t>(count_, std::size_t{in_file} + in_log_.size()));
 }
 
 ByteView StorePages::Page(PageNumber number) const {
   if (number == 0 || number > count_) return {};
-  if (number < in_log_.size() && in_log_[number] != 0) {
-    return AsBytes(log_).subspan(in_log_[number], usable_size_);
+  if (const auto in_log = in_log_.find(number); in_log != in_log_.end()) {
+    return AsBytes(log_).subspan(in_log->second, usable_size_);
   }
   const std::size_t at = std::size_t{number - 1} * page_size_;
   return at < database_.size() ? AsBytes(database_).subspan(at, usable_size_) : AsBytes(zeros_);

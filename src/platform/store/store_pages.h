@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 #include <system_error>
-#include <vector>
+#include <unordered_map>
 
 namespace tilegrove {
 
@@ -48,8 +48,8 @@ class StorePages {
   std::size_t usable_size_ = 0;
   PageNumber count_ = 0;
   std::optional<TextEncoding> encoding_;
-  // Where the newest committed version of each page in the log begins, by page.
-  std::vector<std::size_t> in_log_;
+  // Where the newest committed version of each page in the log begins.
+  std::unordered_map<PageNumber, std::size_t> in_log_;
   PageNumber committed_count_ = 0;  // The database's size at the log's last commit, or 0.
 };
 
