@@ -147,8 +147,8 @@ void StorePages::Measure() {
   constexpr std::size_t kValidForAt = 92;
   constexpr std::size_t kHeaderSize = 100;
   const auto first_in_log = in_log_.find(1);
-  std::string first =
-      first_in_log != in_log_.end() ? log_.substr(first_in_log->second, kHeaderSize) : database_;
+  std::string first = first_in_log != in_log_.end() ? log_.substr(first_in_log->second, kHeaderSize)
+                                                    : database_.substr(0, kHeaderSize);
   first.resize(kHeaderSize, '\0');
   const ByteView header = AsBytes(first);
 
