@@ -1,5 +1,6 @@
 #include "platform/store/sqlite_database.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/store/file_steps.h"
@@ -8,6 +9,9 @@ namespace tilegrove {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The number that a store built from nothing keeps in the header's field for its user.
+constexpr int kBuiltWhole = 1;
 
 constexpr const char* kMakeTable =
     "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)";
@@ -128,11 +132,13 @@ void Database::Write(const PreferenceChanges& changes) {
   MergeLogOnClose(true);
 }
 
-void Database::MarkBuiltWhole() { Execute("PRAGMA user_version = 1"); }
+void Database::MarkBuiltWhole() {
+  Execute(("PRAGMA user_version = " + std::to_string(kBuiltWhole)).c_str());
+}
 
 bool Database::IsBuiltWhole() {
   Statement version(handle_.get(), "PRAGMA user_version");
-  return version.NextRow() && version.Number(0) == 1;
+  return version.NextRow() && version.Number(0) == kBuiltWhole;
 }
 
 void Database::MergeLogOnClose(bool merge) {
