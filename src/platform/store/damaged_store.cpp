@@ -115,7 +115,7 @@ fs::path DamagedStore::Fresh(std::uint64_t number) const {
 }
 
 DamagedStore::Outcome DamagedStore::Recover() {
-  if (const std::optional<std::uint64_t> begun = FindBegun()) {
+  if (const std::optional<std::uint64_t> begun = FindBegun(LookAtStore(file_))) {
     number_ = *begun;
     return Resume();
   }
@@ -155,13 +155,9 @@ DamagedStore::Outcome DamagedStore::Resume() {
 // A recovery cut short shows in the store's own files: one of them with a second name, the kept
 // one, where it was linked there, or the database gone from beside a fresh store where it was
 // moved there. The folder is looked through only where one of the two may be so.
-std::optional<std::uint64_t> DamagedStore::FindBegun() const {
-  const bool missing = StateOf(file_) == NameState::kFree;
-  if (!missing && std::ranges::none_of(kStoreSuffixes, [&](const char* suffix) {
-        return HasSecondName(WithSuffix(file_, suffix));
-      })) {
-    return std::nullopt;
-  }
+std::optional<std::uint64_t> DamagedStore::FindBegun(const StoreLook& look) const {
+  const bool missing = look.database_missing;
+  if (!missing && !look.second_name) return std::nullopt;
   const std::string kept_prefix = file_.filename().string() + ".unreadable-";
   const std::string fresh_prefix = FreshName(file_) + "-";
   std::optional<std::uint64_t> linked;

@@ -33,7 +33,8 @@ class DamagedStore {
 
   // Whether a game was killed in the middle of setting the store aside. Its files must then not be
   // opened where they are, since SQLite would make new side files beside them.
-  bool WasBegun() const { return FindBegun().has_value(); }
+  bool WasBegun(const StoreLook& look) const { return FindBegun(look).has_value(); }
+  bool WasBegun() const { return WasBegun(LookAtStore(file_)); }
   Outcome Recover();
 
  private:
@@ -44,7 +45,7 @@ class DamagedStore {
   };
 
   // The number of the kept name that a recovery cut short was setting the store aside under.
-  std::optional<std::uint64_t> FindBegun() const;
+  std::optional<std::uint64_t> FindBegun(const StoreLook& look) const;
   // The first number whose kept name and fresh store are free, where this recovery's own fresh
   // store counts as free. Empty where none can be had or looked at.
   std::optional<std::uint64_t> FreeNumber() const;

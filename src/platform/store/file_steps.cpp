@@ -132,9 +132,23 @@ bool AreOneFile(const fs::path& a, const fs::path& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool HasSecondName(const fs::path& name) {
-  struct stat status {};
-  return lstat(name.c_str(), &status) == 0 && status.st_nlink > 1;
+StoreLook LookAtStore(const fs::path& file) {
+  StoreLook look;
+  for (const char* suffix : kStoreSuffixes) {
+    const fs::path name = WithSuffix(file, suffix);
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) {
+      look.database_missing = look.database_missing || (*suffix == '\0' && errno == ENOENT);
+      continue;
+    }
+    look.second_name = look.second_name || status.st_nlink > 1;
+    // One that cannot be looked at through its link is for SQLite to try.
+    const bool file_there = S_ISLNK(status.st_mode)
+                                ? stat(name.c_str(), &status) != 0 || S_ISREG(status.st_mode)
+                                : S_ISREG(status.st_mode);
+    if (!file_there && look.not_a_file.empty()) look.not_a_file = name.filename().string();
+  }
+  return look;
 }
 
 std::optional<std::uintmax_t> SizeOf(const fs::path& name) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -75,7 +76,16 @@ inline bool IsTaken(const std::filesystem::path& name) {
 }
 // Whether two names stand for one file.
 bool AreOneFile(const std::filesystem::path& a, const std::filesystem::path& b);
-bool HasSecondName(const std::filesystem::path& name);
+
+// One look at each of a store's files.
+struct StoreLook {
+  // One that SQLite could not open as a file, through any link at its name: a pipe, which would
+  // keep the game waiting for a writer, or a folder, say.
+  std::string not_a_file;
+  bool database_missing = false;
+  bool second_name = false;  // Of one of them, the name itself rather than what a link leads to.
+};
+StoreLook LookAtStore(const std::filesystem::path& file);
 // Of the file that SQLite opens at the name, through any link: 0 where there is none, and empty
 // where its size cannot be read.
 std::optional<std::uintmax_t> SizeOf(const std::filesystem::path& name);

@@ -19,19 +19,6 @@ namespace fs = std::filesystem;
 // The write-ahead log holds the newest commits.
 constexpr const char* kLogSuffix = "-wal";
 
-// SQLite opens each of the store's files through any link at its name, and a pipe there would keep
-// the game waiting for a writer, or a folder fail it.
-std::optional<std::string> NotAFile(const fs::path& file) {
-  std::error_code unknown;
-  const fs::file_type type = fs::status(file, unknown).type();
-  // One that cannot be looked at is for SQLite to try.
-  if (type == fs::file_type::regular || type == fs::file_type::not_found ||
-      type == fs::file_type::none) {
-    return std::nullopt;
-  }
-  return file.filename().string() + " is not a regular file";
-}
-
 // SQLite takes a database that is missing or shorter than two bytes for a new one and discards its
 // log, and takes one whose header names an unknown version for read-only.
 bool HasDamageThatSqliteOverlooks(const fs::path& file) {
@@ -106,13 +93,10 @@ SqliteStorage::~SqliteStorage() = default;
 
 std::optional<PreferenceMap> SqliteStorage::Load() {
   if (out_of_reach_) return LeaveAlone("the links on its way lead too far, or cannot be read");
-  for (const char* suffix : kStoreSuffixes) {
-    if (const std::optional<std::string> trouble = NotAFile(WithSuffix(file_, suffix))) {
-      return LeaveAlone(*trouble);
-    }
-  }
+  const StoreLook look = LookAtStore(file_);
+  if (!look.not_a_file.empty()) return LeaveAlone(look.not_a_file + " is not a regular file");
   DamagedStore damaged(file_, folder_, steps_);
-  if (damaged.WasBegun()) return SetAside(damaged, "its recovery was cut short");
+  if (damaged.WasBegun(look)) return SetAside(damaged, "its recovery was cut short");
   try {
     if (HasDamageThatSqliteOverlooks(file_)) throw SqliteError(SQLITE_CORRUPT);
     // Read before anything is written, so that a damaged store is kept as it was found.
