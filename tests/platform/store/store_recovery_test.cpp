@@ -181,25 +181,37 @@ TEST_F(StoreRecovery, RandomLostPagesOfALongPlayedStoreCostOnlyTheirOwnRows) {
   }
 }
 
-// The newest values, which only the log holds, come back though the table's root is lost.
+// The newest values, which only the log holds, come back though the table's root is lost: as far
+// as the last commit before a frame of the log that is torn, as SQLite reads them.
 TEST_F(StoreRecovery, TheLogGivesItsNewestPagesWhateverTheDatabaseLost) {
   PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 3});
   const int root = Number({.leaf = kRoot});
-  std::string database;
-  std::string log;
-  PreferenceMap newest;
-  {
-    Visitor killed(file_);
-    killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
-    database = Bytes(file_);
-    log = Bytes(Beside("-wal"));
-    newest = ReadBySqlite(file_, std::nullopt);
+  for (const bool torn : {false, true}) {
+    SCOPED_TRACE(torn ? "torn" : "whole");
+    const std::string before = Bytes(file_);
+    std::string database;
+    std::string log;
+    {
+      Visitor killed(file_);
+      killed.Run("UPDATE preferences SET value = 5000 WHERE key = 'coins'");
+      killed.Run("UPDATE preferences SET value = 6000 WHERE key = 'coins'");
+      database = Bytes(file_);
+      log = Bytes(Beside("-wal"));
+    }
+    Write(file_, before);
+    if (torn) log[log.size() - 100] ^= 1;
+    Write(Beside("-wal"), log);
+    const PreferenceMap newest = ReadBySqlite(file_, std::nullopt);
+    ASSERT_EQ(newest.at("coins"), PreferenceValue(torn ? 5000 : 6000));
+    Write(file_, database.replace(static_cast<std::size_t>(root - 1) * kPageSize, kPageSize,
+                                  kPageSize, '\0'));
+    Write(Beside("-wal"), log);
+
+    EXPECT_EQ(Open()->Load(), newest);
+    Write(file_, before);
+    fs::remove(Beside("-wal"));
+    fs::remove(Beside("-shm"));
   }
-  ASSERT_EQ(newest.at("coins"), PreferenceValue(5000));
-  Write(Beside("-wal"), log);
-  Write(file_, database.replace(static_cast<std::size_t>(root - 1) * kPageSize, kPageSize,
-                                kPageSize, '\0'));
-  EXPECT_EQ(Open()->Load(), newest);
 }
 
 // As a build of SQLite that keeps the bytes of freed pages leaves a store after "Erase progress":
