@@ -82,21 +82,6 @@ void ForEachName(const fs::path& folder, const Visit& visit) {
   }
 }
 
-// The rows on every page of the store and its log, as SQLite would read them there.
-PreferenceMap RescueFrom(const fs::path& store, std::string& trouble) {
-  std::error_code error;
-  std::string database = ReadFile(store, error);
-  std::string log;
-  if (!error) log = ReadFile(WithSuffix(store, "-wal"), error);
-  if (error) {
-    trouble = error.message();
-    return {};
-  }
-  // SQLite takes a database shorter than two bytes for a new one, and would delete its log.
-  if (database.size() < 2) return {};
-  return RescueRows(StorePages(std::move(database), std::move(log))).values;
-}
-
 }  // namespace
 
 DamagedStore::DamagedStore(fs::path file, fs::path data_folder, FileSteps& steps)
@@ -126,7 +111,7 @@ DamagedStore::Outcome DamagedStore::Recover() {
 DamagedStore::Outcome DamagedStore::Begin() {
   RemoveLeftovers();
   Reading read = Read(file_);
-  if (!read.trouble.empty()) return End(std::move(read.values), read.trouble);
+  if (read.trouble) return End(std::move(read.values), read.trouble);
   const std::optional<std::uint64_t> number = FreeNumber();
   if (!number) return End(std::move(read.values), kNoName);
   number_ = *number;
@@ -140,16 +125,17 @@ DamagedStore::Outcome DamagedStore::Begin() {
 // set aside in full before they are read again.
 DamagedStore::Outcome DamagedStore::Resume() {
   RemoveLeftovers();
-  std::optional<PreferenceMap> values = ReadFresh();
+  const std::optional<PreferenceMap> fresh = ReadFresh();
   std::optional<std::string> trouble = SetAside();
-  if (!values && !trouble) {
+  PreferenceMap values = fresh.value_or(PreferenceMap{});
+  if (!fresh && !trouble) {
     Reading read = Read(Kept(number_));
     values = std::move(read.values);
-    if (!read.trouble.empty()) trouble = read.trouble;
-    if (!trouble) trouble = BuildFresh(*values);
+    trouble = read.trouble;
+    if (!trouble) trouble = BuildFresh(values);
   }
   if (!trouble) trouble = PutFreshInPlace();
-  return End(std::move(values).value_or(PreferenceMap{}), trouble);
+  return End(std::move(values), trouble);
 }
 
 // A recovery cut short shows in the store's own files: one of them with a second name, the kept
@@ -192,11 +178,7 @@ DamagedStore::Reading DamagedStore::Read(const fs::path& store) {
   const std::optional<std::uintmax_t> journal = SizeOf(WithSuffix(store, "-journal"));
   if (!journal) return {.trouble = "its journal cannot be looked at"};
   // With no journal to play back, the files are read where they are, and nothing is written.
-  if (*journal == 0) {
-    Reading read;
-    read.values = RescueFrom(store, read.trouble);
-    return read;
-  }
+  if (*journal == 0) return RescueFrom(store);
   for (const auto& [inside, prefix] : {std::pair{data_folder_, copy_prefix_},
                                        std::pair{UsualTemporaryFolder(), elsewhere_prefix_}}) {
     fs::path folder;
@@ -227,9 +209,19 @@ std::optional<DamagedStore::Reading> DamagedStore::ReadCopy(const fs::path& stor
     // A damaged database is read all the same, once its journal is played back.
     if (!error.IsDamage()) return std::nullopt;
   }
-  Reading read;
-  read.values = RescueFrom(copy, read.trouble);
-  return read;
+  return RescueFrom(copy);
+}
+
+// The rows on every page of the store and its log, as SQLite would read them there.
+DamagedStore::Reading DamagedStore::RescueFrom(const fs::path& store) {
+  std::error_code error;
+  std::string database = ReadFile(store, error);
+  std::string log;
+  if (!error) log = ReadFile(WithSuffix(store, "-wal"), error);
+  if (error) return {.trouble = error.message()};
+  // SQLite takes a database shorter than two bytes for a new one, and would delete its log.
+  if (database.size() < 2) return {};
+  return {.values = RescueRows(StorePages(std::move(database), std::move(log))).values};
 }
 
 std::optional<PreferenceMap> DamagedStore::ReadFresh() const {

@@ -41,7 +41,7 @@ class DamagedStore {
   // What the damaged files gave, or why they could not be read in this run.
   struct Reading {
     PreferenceMap values;
-    std::string trouble;
+    std::optional<std::string> trouble;
   };
 
   // The number of the kept name that a recovery cut short was setting the store aside under.
@@ -55,6 +55,7 @@ class DamagedStore {
   Outcome Begin();
   Outcome Resume();
   Reading Read(const std::filesystem::path& store);
+  static Reading RescueFrom(const std::filesystem::path& store);
   std::optional<Reading> ReadCopy(const std::filesystem::path& store,
                                   const std::filesystem::path& folder);
   // Empty where it is missing or does not say that it is whole.

@@ -70,10 +70,6 @@ enum class NameState { kFree, kFile, kOther, kUnknown };
 
 // Only "nothing stands there" counts as free: a name that cannot be looked at is unknown.
 NameState StateOf(const std::filesystem::path& name);
-inline bool IsTaken(const std::filesystem::path& name) {
-  const NameState state = StateOf(name);
-  return state == NameState::kFile || state == NameState::kOther;
-}
 // Whether two names stand for one file.
 bool AreOneFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
