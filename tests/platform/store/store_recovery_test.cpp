@@ -86,10 +86,13 @@ class StoreRecovery : public ::testing::Test {
     return leaves.at(static_cast<std::size_t>(at));
   }
 
-  void Zero(const std::set<int>& pages) {
+  void Zero(const std::set<int>& pages, bool random_bytes = false) {
     std::string bytes = Bytes(file_);
+    std::mt19937 random(static_cast<unsigned>(pages.size()));
     for (const int page : pages) {
-      bytes.replace(static_cast<std::size_t>(page - 1) * kPageSize, kPageSize, kPageSize, '\0');
+      std::string lost(kPageSize, '\0');
+      if (random_bytes) std::ranges::generate(lost, [&] { return static_cast<char>(random()); });
+      bytes.replace(static_cast<std::size_t>(page - 1) * kPageSize, kPageSize, lost);
     }
     Write(file_, bytes);
   }
@@ -110,6 +113,7 @@ struct Loss {
   const char* name;
   std::vector<Page> pages;
   bool keys_backwards = false;
+  bool random_bytes = false;  // In place of zeros.
 };
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
@@ -124,7 +128,7 @@ TEST_P(LostPages, GiveBackEveryRowOnAPageThatIsLeft) {
   std::set<int> pages;
   for (const Page& page : GetParam().pages) pages.insert(Number(page));
   const PreferenceMap left = AllBut(file_, pages);
-  Zero(pages);
+  Zero(pages, GetParam().random_bytes);
   ASSERT_LT(left.size(), 400U);
   ASSERT_GT(left.size(), 200U);
   for (const auto& [key, value] : ReadableByRowid(file_, highest)) {
@@ -155,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{.leaf = -1}, {.leaf = -3}, {.leaf = -4}, {true, kRoot}}},
         // SQLite gives no row by rowid without the table's root.
         Loss{"TheRootOfTheTable", {{.leaf = kRoot}, {.leaf = 3}}},
+        Loss{"TheRootOfTheTableInRandomBytes", {{.leaf = kRoot}, {.leaf = -1}}, false, true},
         Loss{"BothRoots", {{.leaf = kRoot}, {true, kRoot}, {.leaf = 0}, {.leaf = -1}}}),
     ::testing::PrintToStringParamName());
 
