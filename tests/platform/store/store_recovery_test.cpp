@@ -257,6 +257,21 @@ TEST_F(StoreRecovery, NothingErasedComesBackWhetherTheTreeOrTheListOfFreePagesIs
   }
 }
 
+// Bounded by the pages it reads, which a busy machine cannot change.
+TEST_F(StoreRecovery, ALargeStoreWithManyLostPagesIsReadPageByPage) {
+  StoreInOrder(30000, false);
+  const std::vector<int> leaves = LeavesOf(file_);
+  std::set<int> lost = {Number({.leaf = kRoot})};
+  for (std::size_t i = 1; i <= 10; ++i) lost.insert(leaves[i * leaves.size() / 11]);
+  const PreferenceMap left = AllBut(file_, lost);
+  Zero(lost);
+
+  const RescuedRows rescued = Rescue();
+  EXPECT_EQ(rescued.values, left);
+  EXPECT_LE(rescued.pages_read, 2 * fs::file_size(file_) / kPageSize);
+  EXPECT_EQ(Open()->Load(), left);
+}
+
 // However far the rowids run and whatever a damaged page claims, every page is read at most twice:
 // the work grows with the file and with nothing else.
 TEST_F(StoreRecovery, ABogusRowidFarAboveTheRestCostsNothingButItself) {
