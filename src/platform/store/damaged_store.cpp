@@ -237,8 +237,9 @@ std::optional<PreferenceMap> DamagedStore::ReadFresh() const {
 
 std::optional<std::string> DamagedStore::BuildFresh(const PreferenceMap& values) {
   const fs::path fresh = Fresh(number_);
-  // What stands there is a fresh store that is not whole. It is cut to nothing rather than
-  // removed, since it may be what shows the next launch where the damaged files went.
+  // A fresh store that stands there is not whole. It is cut to nothing rather than removed,
+  // since it may be what shows the next launch where the damaged files went; anything else
+  // there, such as a link, goes itself.
   if (StateOf(fresh) != NameState::kFree) {
     if (const std::error_code error = steps_.Empty(fresh)) return error.message();
   }
