@@ -15,10 +15,12 @@ namespace {
 
 class Store {
  public:
-  explicit Store(const std::filesystem::path& file) {
+  Store(const std::filesystem::path& file, std::size_t page_size) {
     sqlite3* opened = nullptr;
     sqlite3_open(file.c_str(), &opened);
     handle_.reset(opened);
+    // Only a store that has no table yet takes the size.
+    Run(("PRAGMA page_size=" + std::to_string(page_size)).c_str());
     Run("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)");
     sqlite3_stmt* prepared = nullptr;
@@ -78,7 +80,7 @@ std::map<int, std::string> PlayLongGame(const std::filesystem::path& file, const
   }
   std::ranges::sort(challenges);
   std::map<int, std::string> stood;
-  Store store(file);
+  Store store(file, game.page_size);
   store.Run("BEGIN");
   store.Save(first);
   for (int save = 1; save <= game.saves; ++save) {

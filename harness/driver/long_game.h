@@ -15,6 +15,7 @@ struct LongGame {
   int keys = 300;   // Challenges, on top of `first`.
   int saves = 400;  // Each of the coins and of three challenges picked at random.
   unsigned seed = 1;
+  std::size_t page_size = 4096;  // In bytes, a power of two from 512 to 65536.
   PreferenceMap first;
   // Saves, counted from 1, after which the bytes of the store are kept, with its log merged in.
   std::set<int> seen;

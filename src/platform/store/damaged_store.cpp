@@ -73,6 +73,16 @@ std::optional<Numbered> NumberedName(std::string_view name, std::string_view pre
   return std::nullopt;
 }
 
+// Every file of the store, whichever are there; the first failure, where one of them fails.
+std::error_code RemoveStore(FileSteps& steps, const fs::path& store) {
+  std::error_code first;
+  for (const char* suffix : kStoreSuffixes) {
+    const std::error_code error = steps.Remove(WithSuffix(store, suffix));
+    if (!first) first = error;
+  }
+  return first;
+}
+
 template <class Visit>
 void ForEachName(const fs::path& folder, const Visit& visit) {
   std::error_code error;
@@ -174,13 +184,17 @@ std::optional<std::uint64_t> DamagedStore::FreeNumber() const {
   return std::nullopt;
 }
 
+std::array<DamagedStore::CopyPlace, 2> DamagedStore::CopyPlaces() const {
+  return {CopyPlace{data_folder_, copy_prefix_},
+          CopyPlace{UsualTemporaryFolder(), elsewhere_prefix_}};
+}
+
 DamagedStore::Reading DamagedStore::Read(const fs::path& store) {
   const std::optional<std::uintmax_t> journal = SizeOf(WithSuffix(store, "-journal"));
   if (!journal) return {.trouble = "its journal cannot be looked at"};
   // With no journal to play back, the files are read where they are, and nothing is written.
   if (*journal == 0) return RescueFrom(store);
-  for (const auto& [inside, prefix] : {std::pair{data_folder_, copy_prefix_},
-                                       std::pair{UsualTemporaryFolder(), elsewhere_prefix_}}) {
+  for (const auto& [inside, prefix] : CopyPlaces()) {
     fs::path folder;
     if (inside.empty() || steps_.MakeFolder(inside, prefix, folder)) continue;
     std::optional<Reading> read = ReadCopy(store, folder);
@@ -215,13 +229,11 @@ std::optional<DamagedStore::Reading> DamagedStore::ReadCopy(const fs::path& stor
 // The rows on every page of the store and its log, as SQLite would read them there.
 DamagedStore::Reading DamagedStore::RescueFrom(const fs::path& store) {
   std::error_code error;
-  std::string database = ReadFile(store, error);
-  std::string log;
-  if (!error) log = ReadFile(WithSuffix(store, "-wal"), error);
-  if (error) return {.trouble = error.message()};
+  const std::optional<StorePages> pages = StorePages::Open(store, error);
+  if (!pages) return {.trouble = error.message()};
   // SQLite takes a database shorter than two bytes for a new one, and would delete its log.
-  if (database.size() < 2) return {};
-  return {.values = RescueRows(StorePages(std::move(database), std::move(log))).values};
+  if (pages->database_size() < 2) return {};
+  return {.values = RescueRows(*pages).values};
 }
 
 std::optional<PreferenceMap> DamagedStore::ReadFresh() const {
@@ -311,20 +323,23 @@ std::error_code DamagedStore::SetAsideOnce() {
 // only once no file of theirs is left beside it, since SQLite would read that as the fresh one's.
 std::optional<std::string> DamagedStore::PutFreshInPlace() {
   const fs::path folder = file_.parent_path();
-  std::error_code error = steps_.Sync(folder);
+  steps_.Sync(folder);
   for (const char* suffix : kSideSuffixes) {
-    if (!error) error = steps_.Remove(WithSuffix(file_, suffix));
+    if (const std::error_code error = steps_.Remove(WithSuffix(file_, suffix))) {
+      return error.message();
+    }
   }
-  if (!error) error = steps_.MoveReplacing(Fresh(number_), file_);
-  if (error) return error.message();
-  steps_.Sync(folder);  // Its failure undoes nothing: the fresh store is in place.
+  if (const std::error_code error = steps_.MoveReplacing(Fresh(number_), file_)) {
+    return error.message();
+  }
+  steps_.Sync(folder);
   return std::nullopt;
 }
 
 void DamagedStore::RemoveLeftovers() const {
   // An earlier version of the game built the fresh store under this one name.
   const fs::path unnumbered = file_.parent_path() / FreshName(file_);
-  for (const char* suffix : kStoreSuffixes) steps_.Remove(WithSuffix(unnumbered, suffix));
+  RemoveStore(steps_, unnumbered);
   const std::string fresh_prefix = FreshName(file_) + "-";
   std::vector<fs::path> leftovers;
   ForEachName(file_.parent_path(), [&](const fs::path& path) {
@@ -333,10 +348,9 @@ void DamagedStore::RemoveLeftovers() const {
       leftovers.push_back(path);
     }
   });
-  for (const auto& [inside, prefix] : {std::pair{data_folder_, copy_prefix_},
-                                       std::pair{UsualTemporaryFolder(), elsewhere_prefix_}}) {
-    ForEachName(inside, [&, &begins = prefix](const fs::path& path) {
-      if (path.filename().string().starts_with(begins) && IsOwnFolder(path)) RemoveCopy(path);
+  for (const CopyPlace& place : CopyPlaces()) {
+    ForEachName(place.inside, [&](const fs::path& path) {
+      if (path.filename().string().starts_with(place.prefix) && IsOwnFolder(path)) RemoveCopy(path);
     });
   }
   for (const fs::path& leftover : leftovers) steps_.Remove(leftover);
@@ -345,11 +359,7 @@ void DamagedStore::RemoveLeftovers() const {
 // Only what this game puts in a copy's folder goes, and the folder with it if nothing else is
 // there.
 std::error_code DamagedStore::RemoveCopy(const fs::path& folder) const {
-  std::error_code error;
-  for (const char* suffix : kStoreSuffixes) {
-    const std::error_code removed = steps_.Remove(WithSuffix(folder / kCopyName, suffix));
-    if (!error) error = removed;
-  }
+  const std::error_code error = RemoveStore(steps_, folder / kCopyName);
   const std::error_code removed = steps_.RemoveFolder(folder);
   return error ? error : removed;
 }
@@ -362,9 +372,7 @@ DamagedStore::Outcome DamagedStore::End(PreferenceMap values,
   if (number_ != 0 && WasBegun()) {
     return {.values = std::move(values), .kept = Kept(number_), .trouble = std::move(*trouble)};
   }
-  if (number_ != 0) {
-    for (const char* suffix : kStoreSuffixes) steps_.Remove(WithSuffix(Fresh(number_), suffix));
-  }
+  if (number_ != 0) RemoveStore(steps_, Fresh(number_));
   return {.values = std::move(values), .trouble = std::move(*trouble)};
 }
 

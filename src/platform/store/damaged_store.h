@@ -6,6 +6,7 @@
 // moved there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,12 @@ class DamagedStore {
     PreferenceMap values;
     std::optional<std::string> trouble;
   };
+  // Where a copy of the store is made, in a folder of its own: inside which folder, and how that
+  // folder's name begins.
+  struct CopyPlace {
+    std::filesystem::path inside;
+    std::string prefix;
+  };
 
   // The number of the kept name that a recovery cut short was setting the store aside under.
   std::optional<std::uint64_t> FindBegun(const StoreLook& look) const;
@@ -54,6 +61,8 @@ class DamagedStore {
 
   Outcome Begin();
   Outcome Resume();
+  // Both, in the order in which they are tried.
+  std::array<CopyPlace, 2> CopyPlaces() const;
   Reading Read(const std::filesystem::path& store);
   static Reading RescueFrom(const std::filesystem::path& store);
   std::optional<Reading> ReadCopy(const std::filesystem::path& store,

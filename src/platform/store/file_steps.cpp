@@ -88,18 +88,14 @@ std::error_code FileSteps::Copy(const fs::path& file, const fs::path& copy) {
   return error;
 }
 
-std::error_code FileSteps::Sync(const fs::path& folder) {
-  const std::error_code error = Take("sync " + folder.string(), [&] {
+void FileSteps::Sync(const fs::path& folder) {
+  Take("sync " + folder.string(), [&] {
     const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (opened < 0) return -1;
     const int result = fsync(opened);
-    const int saved = errno;
     close(opened);
-    errno = saved;
     return result;
   });
-  // Some file systems cannot sync a folder, and say so; SQLite goes on without, and so does this.
-  return error == std::errc::invalid_argument ? std::error_code() : error;
 }
 
 std::error_code FileSteps::Begin(std::string_view step) const {

@@ -49,8 +49,9 @@ class FileSteps {
   std::error_code MakeFolder(const std::filesystem::path& inside, const std::string& prefix,
                              std::filesystem::path& made);
   std::error_code Copy(const std::filesystem::path& file, const std::filesystem::path& copy);
-  // Makes the folder's changes of names last through a power cut, where its file system can.
-  std::error_code Sync(const std::filesystem::path& folder);
+  // Makes the folder's changes of names last through a power cut, where its file system can. Its
+  // failure, or the hook's, stops nothing, as in SQLite: the names are changed all the same.
+  void Sync(const std::filesystem::path& folder);
   // For a step that SQLite takes, such as writing a file.
   std::error_code Begin(std::string_view step) const;
 

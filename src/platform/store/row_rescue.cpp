@@ -8,56 +8,18 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace tilegrove {
 namespace {
 
-using Rowid = std::int64_t;
-
-constexpr std::uint8_t kTableInterior = 5;
-constexpr std::uint8_t kTableLeaf = 13;
-constexpr std::uint8_t kIndexInterior = 2;
-constexpr std::uint8_t kIndexLeaf = 10;
 constexpr PageNumber kSchemaRoot = 1;
-constexpr std::size_t kFileHeaderSize = 100;  // On the first page, before its tree's header.
 constexpr std::string_view kTable = "preferences";
-
-// Reads the parts of a page or a record one after another, and stays failed once one runs past
-// the end.
-class Reader {
- public:
-  explicit Reader(ByteView bytes, std::size_t at = 0) : bytes_(bytes), at_(at) {}
-
-  std::optional<std::uint64_t> Varint() {
-    std::uint64_t value = 0;
-    for (int length = 1; length <= 9; ++length) {
-      if (at_ >= bytes_.size()) return std::nullopt;
-      const std::uint8_t byte = bytes_[at_++];
-      if (length == 9) return value << 8U | byte;
-      value = value << 7U | (byte & 0x7fU);
-      if ((byte & 0x80U) == 0) return value;
-    }
-    return std::nullopt;
-  }
-  std::optional<std::uint64_t> Number(std::size_t size) {
-    if (at_ + size > bytes_.size()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) value = value << 8U | bytes_[at_++];
-    return value;
-  }
-  std::optional<ByteView> Take(std::size_t size) {
-    if (size > bytes_.size() - std::min(at_, bytes_.size())) return std::nullopt;
-    at_ += size;
-    return bytes_.subspan(at_ - size, size);
-  }
-  std::size_t at() const { return at_; }
-
- private:
-  ByteView bytes_;
-  std::size_t at_;
-};
+constexpr std::size_t kPageNumberSize = 4;
+// SQLite takes a record's header for damaged beyond this size, which no table of its own needs.
+constexpr std::uint64_t kLargestRecordHeader = 98307;
 
 // A column of a row, as the record holds it.
 struct Field {
@@ -65,10 +27,8 @@ struct Field {
   std::string bytes;
 };
 
-// A row with its first columns: a key and a value, or the four that name a tree of the schema.
+// The first columns of a row: a key and a value, or the four that name a tree of the schema.
 struct Row {
-  static constexpr std::size_t kKept = 4;
-
   const Field& Column(std::size_t column) const {
     static const Field kNull;
     return column < fields.size() ? fields[column] : kNull;
@@ -77,73 +37,70 @@ struct Row {
   const Field& value() const { return Column(1); }
 
   Rowid rowid = 0;
-  std::size_t columns = 0;
   std::vector<Field> fields;
 };
 
-struct TreePage {
-  std::uint8_t kind = 0;
-  ByteView bytes;
-  std::vector<std::size_t> cells;  // Where each begins.
-  PageNumber right = 0;            // Of an interior page, the child after its last cell.
-  bool sound = true;               // Whether its header and every pointer to a cell made sense.
-};
+// A record as SQLite reads the first columns of a row of a table's own tree, or one that has just
+// the table's shape, which is all that counts on a leaf that no tree reaches.
+enum class Reading { kAsSqlite, kShaped };
 
-std::optional<TreePage> ReadTreePage(ByteView bytes, PageNumber number) {
-  const std::size_t header_at = number == kSchemaRoot ? kFileHeaderSize : 0;
-  Reader header(bytes, header_at);
-  TreePage page{.bytes = bytes};
-  const std::uint64_t kind = header.Number(1).value_or(0);
-  const bool interior = kind == kTableInterior || kind == kIndexInterior;
-  if (!interior && kind != kTableLeaf && kind != kIndexLeaf) return std::nullopt;
-  page.kind = static_cast<std::uint8_t>(kind);
-  header.Number(2);  // The first free block.
-  const std::optional<std::uint64_t> count = header.Number(2);
-  header.Number(3);  // The start of the cells, and the bytes lost between them.
-  if (interior) page.right = static_cast<PageNumber>(header.Number(4).value_or(0));
-  if (!count) return std::nullopt;
-  const std::size_t pointers_end = header.at() + 2 * *count;
-  for (std::uint64_t cell = 0; cell < *count; ++cell) {
-    const std::optional<std::uint64_t> at = header.Number(2);
-    if (!at) {
-      page.sound = false;
-      break;
-    }
-    if (*at < pointers_end || *at >= bytes.size()) {
-      page.sound = false;
-    } else {
-      page.cells.push_back(*at);
-    }
-  }
-  return page;
+std::uint64_t FieldSize(std::uint64_t type) {
+  constexpr std::array<std::uint64_t, 12> kSizes = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+  return type < kSizes.size() ? kSizes.at(type) : (type - 12) / 2;
 }
 
-std::size_t FieldSize(std::uint64_t type) {
-  constexpr std::array<std::size_t, 12> kSizes = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-  return type < kSizes.size() ? kSizes[type] : static_cast<std::size_t>((type - 12) / 2);
-}
-
-// The first columns of a record, and how many it has; empty where the record makes no sense.
-std::optional<Row> ReadRecord(ByteView payload) {
-  Reader header(payload);
+// `payload` is as much of the record as can be read, `size` what its cell says that it holds.
+// SQLite reads a column once the types before it and its own make sense, and only as far as the
+// bytes of that column; a record whose header says that it ends means what it says.
+std::optional<Row> ReadAsSqlite(ByteView payload, std::uint64_t size, std::size_t columns) {
+  ByteReader header(payload);
   const std::optional<std::uint64_t> header_size = header.Varint();
-  if (!header_size || *header_size > payload.size() || *header_size < header.at()) {
+  if (!header_size) return std::nullopt;
+  Row row;
+  // A record with a header of no size is all nulls.
+  if (*header_size == 0) return row;
+  if (*header_size > size || *header_size > kLargestRecordHeader) return std::nullopt;
+  std::uint64_t end = *header_size;
+  while (row.fields.size() < columns && header.at() < *header_size) {
+    const std::optional<std::uint64_t> type = header.Varint();
+    if (!type) return std::nullopt;
+    const std::uint64_t field_size = FieldSize(*type);
+    if (field_size > size - end) return std::nullopt;
+    end += field_size;
+    const bool header_ended = header.at() >= *header_size;
+    if (header_ended && (header.at() > *header_size || end != size)) return std::nullopt;
+    if (end > payload.size()) return std::nullopt;
+    const auto begin = static_cast<std::size_t>(end - field_size);
+    row.fields.push_back({*type, std::string(payload.begin() + static_cast<std::ptrdiff_t>(begin),
+                                             payload.begin() + static_cast<std::ptrdiff_t>(end))});
+  }
+  return row;
+}
+
+// Two columns, of which the first is a text, read whole.
+std::optional<Row> ReadShaped(ByteView payload, std::uint64_t size) {
+  ByteReader header(payload);
+  const std::optional<std::uint64_t> header_size = header.Varint();
+  if (payload.size() != size || !header_size || *header_size > payload.size() ||
+      *header_size < header.at()) {
     return std::nullopt;
   }
-  Reader body(payload, static_cast<std::size_t>(*header_size));
+  ByteReader body(payload, static_cast<std::size_t>(*header_size));
   Row row;
   while (header.at() < *header_size) {
     const std::optional<std::uint64_t> type = header.Varint();
     // Serial types 10 and 11 stand in no file that SQLite writes.
-    if (!type || header.at() > *header_size || *type == 10 || *type == 11) return std::nullopt;
-    const std::optional<ByteView> bytes = body.Take(FieldSize(*type));
-    if (!bytes) return std::nullopt;
-    if (row.fields.size() < Row::kKept) {
-      row.fields.push_back({*type, std::string(bytes->begin(), bytes->end())});
+    if (!type || header.at() > *header_size || *type == 10 || *type == 11 ||
+        row.fields.size() == 2) {
+      return std::nullopt;
     }
-    ++row.columns;
+    const std::optional<ByteView> bytes = body.Take(
+        static_cast<std::size_t>(std::min<std::uint64_t>(FieldSize(*type), payload.size() + 1)));
+    if (!bytes) return std::nullopt;
+    row.fields.push_back({*type, std::string(bytes->begin(), bytes->end())});
   }
-  return row;
+  const bool text_key = row.fields.size() == 2 && row.key().type >= 13 && row.key().type % 2 == 1;
+  return text_key ? std::optional<Row>(std::move(row)) : std::nullopt;
 }
 
 bool IsText(const Field& field) { return field.type >= 13 && field.type % 2 == 1; }
@@ -156,7 +113,7 @@ std::int64_t Integer(const Field& field) {
   std::uint64_t value = 0;
   for (const char byte : field.bytes) value = value << 8U | static_cast<std::uint8_t>(byte);
   const std::size_t bits = 8 * field.bytes.size();
-  if (bits < 64 && (value >> (bits - 1) & 1U) != 0) value |= ~std::uint64_t{0} << bits;
+  if (bits > 0 && bits < 64 && (value >> (bits - 1) & 1U) != 0) value |= ~std::uint64_t{0} << bits;
   return static_cast<std::int64_t>(value);
 }
 
@@ -204,22 +161,6 @@ std::string Utf8(const std::string& bytes, TextEncoding encoding) {
   return text;
 }
 
-// Where the header is lost: the keys are plain letters, which UTF-16 pads with zeros.
-TextEncoding GuessEncoding(const std::vector<Row>& rows) {
-  int little = 0;
-  int big = 0;
-  for (const Row& row : rows) {
-    const std::string& key = row.key().bytes;
-    if (!IsText(row.key()) || key.size() < 2 || key.size() % 2 != 0) continue;
-    little += key[1] == '\0' && key[0] != '\0' ? 1 : 0;
-    big += key[0] == '\0' && key[1] != '\0' ? 1 : 0;
-  }
-  const int plain = static_cast<int>(rows.size()) - little - big;
-  if (little > plain && little > big) return TextEncoding::kUtf16Little;
-  if (big > plain) return TextEncoding::kUtf16Big;
-  return TextEncoding::kUtf8;
-}
-
 // As SQLite writes a number that is not whole as text.
 std::string RealText(const Field& field) {
   const auto bits = static_cast<std::uint64_t>(Integer(field));
@@ -246,257 +187,354 @@ PreferenceValue Value(const Field& value, TextEncoding encoding) {
   return std::monostate{};
 }
 
+// The schema's texts are in the store's encoding, which its header may no longer tell.
+bool Named(const Field& field, std::string_view name) {
+  if (!IsText(field)) return false;
+  for (const TextEncoding encoding :
+       {TextEncoding::kUtf8, TextEncoding::kUtf16Little, TextEncoding::kUtf16Big}) {
+    std::string text = Utf8(field.bytes, encoding);
+    std::ranges::transform(text, text.begin(), [](char letter) {
+      return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    });
+    if (text == name) return true;
+  }
+  return false;
+}
+
+// What a page is to the store. A page of a tree belongs to one tree, a part of a long value to one
+// chain of such parts; the free list and the leaves that no tree reaches have one owner each.
+enum class Role : std::uint8_t { kTree, kFree, kOverflow, kLostLeaf };
+using Owner = std::uint32_t;
+
+class Roles {
+ public:
+  // What a claim on a page that its bytes bear out comes to.
+  enum class Staked {
+    kFirst,     // Nothing else had claimed it.
+    kAgain,     // The same owner had, in the same role: a tree that leads to it twice.
+    kDisputed,  // Another had, so that it is read for neither.
+    kSettled,   // It was disputed already.
+  };
+
+  Staked Stake(PageNumber page, Role role, Owner owner) {
+    const auto [claim, first] = claims_.try_emplace(page, Claim{role, owner});
+    if (first) return Staked::kFirst;
+    if (claim->second.disputed) return Staked::kSettled;
+    if (claim->second.role == role && claim->second.owner == owner) return Staked::kAgain;
+    claim->second.disputed = true;
+    return Staked::kDisputed;
+  }
+  bool Holds(PageNumber page, Role role, Owner owner) const {
+    const auto claim = claims_.find(page);
+    return claim != claims_.end() && !claim->second.disputed && claim->second.role == role &&
+           claim->second.owner == owner;
+  }
+  // The owner of an undisputed page in that role.
+  std::optional<Owner> OwnerOf(PageNumber page, Role role) const {
+    const auto claim = claims_.find(page);
+    if (claim == claims_.end() || claim->second.disputed || claim->second.role != role) {
+      return std::nullopt;
+    }
+    return claim->second.owner;
+  }
+  bool Unclaimed(PageNumber page) const { return !claims_.contains(page); }
+  bool Disputed(PageNumber page) const {
+    const auto claim = claims_.find(page);
+    return claim != claims_.end() && claim->second.disputed;
+  }
+
+ private:
+  struct Claim {
+    Role role;
+    Owner owner;
+    bool disputed = false;
+  };
+  // Only of the pages that are claimed, so that they cost what the store holds.
+  std::unordered_map<PageNumber, Claim> claims_;
+};
+
+constexpr Owner kSchemaTree = 0;
+constexpr Owner kOwnTree = 1;
+
+// A page of a tree still to be read, with the rowids that its place in the tree allows.
+struct Due {
+  PageNumber page;
+  std::optional<Rowid> above;  // Every rowid below it is greater than this,
+  std::optional<Rowid> up_to;  // and at most this.
+  std::size_t depth;
+
+  bool Allows(Rowid rowid) const {
+    return (!above || rowid > *above) && (!up_to || rowid <= *up_to);
+  }
+};
+
+// The start of the rest of a long payload, and how many pages it takes.
+struct Spill {
+  PageNumber first;
+  std::uint64_t pages;
+};
+
 class Rescue {
  public:
-  explicit Rescue(const StorePages& pages)
-      : pages_(pages), use_(std::size_t{pages.count()} + 1, Use::kNone) {}
+  explicit Rescue(const StorePages& pages) : pages_(pages) {}
 
   RescuedRows Run() {
     std::optional<PageNumber> root;
-    std::vector<PageNumber> other_tables;
-    WalkTree(kSchemaRoot, [&](const Row& row) {
-      const Field& type = row.Column(0);
-      const Field& name = row.Column(1);
-      const Field& page = row.Column(3);
-      if (!IsText(type) || !Named(type, "table") || !IsText(name) || !IsInteger(page)) return;
-      if (!root && Named(name, kTable)) {
-        root = static_cast<PageNumber>(Integer(page));
-      } else {
-        other_tables.push_back(static_cast<PageNumber>(Integer(page)));
+    std::vector<std::pair<PageNumber, bool>> other_trees;  // With whether each is a table's.
+    Walk(kSchemaRoot, kSchemaTree, /*table=*/true, [&](const TreePage& leaf, ByteView bytes) {
+      for (const Cell& cell : leaf.cells) {
+        const std::optional<Row> row =
+            ReadAsSqlite(bytes.subspan(cell.local_at, cell.local), cell.size, 4);
+        if (!row || !IsInteger(row->Column(3))) continue;
+        const auto page = static_cast<PageNumber>(Integer(row->Column(3)));
+        const bool table = Named(row->Column(0), "table");
+        if (!table && !Named(row->Column(0), "index")) continue;
+        if (!root && table && Named(row->Column(1), kTable)) {
+          root = page;
+        } else {
+          other_trees.emplace_back(page, table);
+        }
       }
     });
-    // Read before the other tables and the free list, which may be what is damaged.
-    const bool whole = root && WalkTree(*root, [&](const Row& row) { rows_.push_back(row); });
-    for (const PageNumber other : other_tables) WalkTree(other, {});
+    const Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
+    Owner tree = kOwnTree;
+    for (const auto& [other, table] : other_trees) Walk(other, ++tree, table);
     MarkFreePages();
+    StakeSpills();
+    // Only now is each page's role known.
+    const bool whole = own.whole && std::ranges::none_of(own.pages, [&](PageNumber page) {
+                         return roles_.Disputed(page);
+                       });
+    for (const PageNumber leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     if (!whole) ReadLostLeaves();
     return Newest();
   }
 
  private:
-  enum class Use : std::uint8_t { kNone, kTree, kFree, kOverflow, kLost };
-
-  // The schema's texts are in the store's encoding, which its header may no longer tell.
-  static bool Named(const Field& field, std::string_view name) {
-    for (const TextEncoding encoding :
-         {TextEncoding::kUtf8, TextEncoding::kUtf16Little, TextEncoding::kUtf16Big}) {
-      std::string text = Utf8(field.bytes, encoding);
-      std::ranges::transform(text, text.begin(), [](char letter) {
-        return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-      });
-      if (text == name) return true;
-    }
-    return false;
-  }
-
-  // A page of a tree still to be read, with the rowids that its place in the tree allows.
-  struct Due {
-    PageNumber page;
-    std::optional<Rowid> above;  // Every rowid below it is greater than this,
-    std::optional<Rowid> up_to;  // and at most this.
-    std::size_t depth;
-
-    bool Allows(Rowid rowid) const {
-      return (!above || rowid > *above) && (!up_to || rowid <= *up_to);
-    }
+  // The pages that a walk claimed for a tree. It is whole where each page is where it should be,
+  // reached once, and each row in the order of the rowids.
+  struct Tree {
+    bool whole = true;
+    std::vector<PageNumber> pages;
+    std::vector<PageNumber> leaves;
   };
 
-  // What a walk through one tree has seen so far.
-  struct Walk {
-    std::function<void(const Row&)> take;
-    bool whole = true;  // Every page and every row where it should be.
+  // Every page that the tree from `root` reaches and that its bytes show to be one of its kind,
+  // claimed for it; `leaf` is shown each leaf that no other tree claimed first.
+  Tree Walk(PageNumber root, Owner owner, bool table,
+            const std::function<void(const TreePage&, ByteView)>& leaf = {}) {
+    Tree tree;
     std::optional<std::size_t> leaf_depth;
     std::optional<Rowid> last;
-    std::vector<Due> due;
-  };
-
-  // Every row of the tree that begins at `root`, by way of every page that it reaches, in the
-  // order of the rowids; whether the tree is whole.
-  bool WalkTree(PageNumber root, std::function<void(const Row&)> take) {
-    Walk walk{.take = std::move(take), .due = {{root, std::nullopt, std::nullopt, 1}}};
-    while (!walk.due.empty()) {
-      const Due due = walk.due.back();
-      walk.due.pop_back();
-      const std::optional<TreePage> page = Claim(due.page, root);
-      walk.whole = walk.whole && page && page->sound;
-      if (!page) continue;
-      if (page->kind == kTableInterior) {
-        Branch(*page, due, walk);
-      } else {
-        Leaf(*page, due, walk);
+    std::vector<Due> due = {{root, std::nullopt, std::nullopt, 1}};
+    while (!due.empty()) {
+      const Due next = due.back();
+      due.pop_back();
+      const bool allowed = next.page != 0 && next.page <= pages_.last() &&
+                           (next.page != kSchemaRoot || owner == kSchemaTree) &&
+                           !roles_.Disputed(next.page);
+      const PageBytes bytes = allowed ? pages_.Page(next.page) : PageBytes();
+      const std::optional<TreePage> page = ReadTreePage(bytes, next.page);
+      if (!page || IsTable(page->kind) != table) {
+        tree.whole = false;
+        continue;
       }
+      const Roles::Staked staked = roles_.Stake(next.page, Role::kTree, owner);
+      tree.whole = tree.whole && staked == Roles::Staked::kFirst && page->sound;
+      if (staked != Roles::Staked::kFirst) continue;
+      tree.pages.push_back(next.page);
+      NoteSpills(*page);
+      if (IsInterior(page->kind)) {
+        tree.whole = Branch(*page, next, table, due) && tree.whole;
+        continue;
+      }
+      tree.whole = tree.whole && leaf_depth.value_or(next.depth) == next.depth;
+      leaf_depth = next.depth;
+      for (const Cell& cell : page->cells) {
+        tree.whole =
+            tree.whole && (!table || (next.Allows(cell.key) && (!last || cell.key > *last)));
+        last = cell.key;
+      }
+      tree.leaves.push_back(next.page);
+      if (leaf) leaf(*page, bytes);
     }
-    return walk.whole;
+    return tree;
   }
 
-  // A page of a table's tree that no other place claims; only the schema's tree begins at the
-  // first page.
-  std::optional<TreePage> Claim(PageNumber number, PageNumber root) {
-    if (number == 0 || number > pages_.count() || (number == kSchemaRoot && root != kSchemaRoot) ||
-        use_[number] != Use::kNone) {
-      return std::nullopt;
-    }
-    use_[number] = Use::kTree;
-    ++pages_read_;
-    std::optional<TreePage> page = ReadTreePage(pages_.Page(number), number);
-    if (!page || (page->kind != kTableInterior && page->kind != kTableLeaf)) return std::nullopt;
-    return page;
-  }
-
-  void Branch(const TreePage& page, const Due& due, Walk& walk) {
+  // Queues the pages below, in order; whether their keys are.
+  static bool Branch(const TreePage& page, const Due& due, bool table, std::vector<Due>& queue) {
+    bool in_order = true;
     std::vector<Due> children;
     std::optional<Rowid> above = due.above;
-    for (const std::size_t at : page.cells) {
-      Reader cell(page.bytes, at);
-      const std::optional<std::uint64_t> child = cell.Number(4);
-      const std::optional<std::uint64_t> key = cell.Varint();
-      if (!child || !key) {
-        walk.whole = false;
+    for (const Cell& cell : page.cells) {
+      if (!table) {
+        children.push_back({cell.child, std::nullopt, std::nullopt, due.depth + 1});
         continue;
       }
-      const auto up_to = static_cast<Rowid>(*key);
-      walk.whole = walk.whole && due.Allows(up_to) && (!above || up_to > *above);
-      children.push_back({static_cast<PageNumber>(*child), above, up_to, due.depth + 1});
-      above = up_to;
+      in_order = in_order && due.Allows(cell.key) && (!above || cell.key > *above);
+      children.push_back({cell.child, above, cell.key, due.depth + 1});
+      above = cell.key;
     }
     children.push_back({page.right, above, due.up_to, due.depth + 1});
-    walk.due.insert(walk.due.end(), children.rbegin(), children.rend());
+    queue.insert(queue.end(), children.rbegin(), children.rend());
+    return in_order;
   }
 
-  void Leaf(const TreePage& page, const Due& due, Walk& walk) {
-    walk.whole = walk.whole && walk.leaf_depth.value_or(due.depth) == due.depth;
-    walk.leaf_depth = due.depth;
-    for (const std::size_t at : page.cells) {
-      const std::optional<Row> row = ReadCell(page, at);
-      if (!row) {
-        walk.whole = false;
-        continue;
-      }
-      walk.whole = walk.whole && due.Allows(row->rowid) && (!walk.last || row->rowid > *walk.last);
-      walk.last = row->rowid;
-      if (walk.take) walk.take(*row);
+  void NoteSpills(const TreePage& page) {
+    const std::uint64_t per_page = pages_.usable_size() - kPageNumberSize;
+    for (const Cell& cell : page.cells) {
+      if (cell.local >= cell.size) continue;
+      spills_.push_back({cell.overflow, (cell.size - cell.local + per_page - 1) / per_page});
     }
   }
 
-  // A cell of a table's leaf: its rowid and the record that it holds.
-  std::optional<Row> ReadCell(const TreePage& page, std::size_t at) {
-    Rowid rowid = 0;
-    const std::optional<std::string> payload = Payload(page, at, rowid);
-    if (!payload) return std::nullopt;
-    std::optional<Row> row = ReadRecord(
-        ByteView(reinterpret_cast<const std::uint8_t*>(payload->data()), payload->size()));
-    if (row) row->rowid = rowid;
-    return row;
+  // Each chain of parts of a long payload is claimed page by page as far as the pages bear it
+  // out: each names the next, or none.
+  void StakeSpills() {
+    for (const Spill& spill : std::exchange(spills_, {})) {
+      const Owner chain = next_chain_++;
+      PageNumber page = spill.first;
+      for (std::uint64_t part = 0; part < spill.pages && page != 0 && page <= pages_.last();
+           ++part) {
+        if (roles_.Disputed(page)) break;
+        const PageBytes bytes = pages_.Page(page);
+        const PageNumber next =
+            static_cast<PageNumber>(BigEndian(bytes, 0, kPageNumberSize).value_or(0));
+        if (next > pages_.last() ||
+            roles_.Stake(page, Role::kOverflow, chain) != Roles::Staked::kFirst) {
+          break;
+        }
+        page = next;
+      }
+    }
   }
 
-  // The whole payload of a cell, with what spills onto pages of its own.
-  std::optional<std::string> Payload(const TreePage& page, std::size_t at, Rowid& rowid) {
-    Reader cell(page.bytes, at);
-    const std::optional<std::uint64_t> size = cell.Varint();
-    const std::optional<std::uint64_t> key = cell.Varint();
-    if (!size || !key) return std::nullopt;
-    rowid = static_cast<Rowid>(*key);
-    const std::size_t usable = pages_.usable_size();
-    const std::size_t most_here = usable - 35;
-    const std::size_t least_here = (usable - 12) * 32 / 255 - 23;
-    const std::size_t spilling = usable - 4;
-    // More than all the pages could hold, which no cell of a sound page claims.
-    if (*size > std::uint64_t{pages_.count()} * spilling) return std::nullopt;
-    const auto total = static_cast<std::size_t>(*size);
-    std::size_t here = total;
-    if (total > most_here) {
-      here = least_here + (total - least_here) % spilling;
-      if (here > most_here) here = least_here;
-    }
-    const std::optional<ByteView> local = cell.Take(here);
-    if (!local) return std::nullopt;
-    std::string payload(local->begin(), local->end());
-    if (here == total) return payload;
-    std::optional<std::uint64_t> next = cell.Number(4);
-    while (payload.size() < total) {
-      if (!next || *next == 0 || *next > pages_.count() || use_[*next] != Use::kNone) {
-        return std::nullopt;
+  // The list of free pages, as far as its pages bear it out: none of them holds any of the table.
+  void MarkFreePages() {
+    constexpr std::size_t kFirstTrunkAt = 32;
+    const std::size_t most_leaves = pages_.usable_size() / kPageNumberSize - 2;
+    const PageBytes header = pages_.Page(kSchemaRoot);
+    auto trunk =
+        static_cast<PageNumber>(BigEndian(header, kFirstTrunkAt, kPageNumberSize).value_or(0));
+    const auto plausible = [&](std::uint64_t page) { return page >= 2 && page <= pages_.last(); };
+    while (plausible(trunk)) {
+      const PageBytes bytes = pages_.Page(trunk);
+      const std::uint64_t next = BigEndian(bytes, 0, kPageNumberSize).value_or(0);
+      const std::uint64_t count = BigEndian(bytes, kPageNumberSize, kPageNumberSize).value_or(0);
+      if ((next != 0 && !plausible(next)) || count > most_leaves) return;
+      std::vector<PageNumber> leaves;
+      for (std::uint64_t leaf = 0; leaf < count; ++leaf) {
+        const std::uint64_t number =
+            BigEndian(bytes, kPageNumberSize * (2 + leaf), kPageNumberSize).value_or(0);
+        if (!plausible(number)) return;
+        leaves.push_back(static_cast<PageNumber>(number));
       }
-      const auto number = static_cast<PageNumber>(*next);
-      use_[number] = Use::kOverflow;
-      ++pages_read_;
-      Reader overflow(pages_.Page(number));
-      next = overflow.Number(4);
-      const std::optional<ByteView> part =
-          overflow.Take(std::min(spilling, total - payload.size()));
-      if (!part) return std::nullopt;
-      payload.append(part->begin(), part->end());
+      if (roles_.Stake(trunk, Role::kFree, 0) != Roles::Staked::kFirst) return;
+      for (const PageNumber leaf : leaves) roles_.Stake(leaf, Role::kFree, 0);
+      trunk = static_cast<PageNumber>(next);
+    }
+  }
+
+  // Leaves that the damaged tree no longer reaches, and that nothing else claims. They are all
+  // found, and the chains of their long payloads claimed, before any is read, so that no chain can
+  // take one of them, nor two cells one page.
+  void ReadLostLeaves() {
+    std::vector<PageNumber> lost;
+    pages_.ForEachPage(
+        [&](PageNumber page) { return page != kSchemaRoot && roles_.Unclaimed(page); },
+        [&](PageNumber page, ByteView bytes) {
+          const std::optional<TreePage> leaf = ReadTreePage(bytes, page);
+          if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
+          roles_.Stake(page, Role::kLostLeaf, 0);
+          lost.push_back(page);
+          NoteSpills(*leaf);
+        });
+    StakeSpills();
+    for (const PageNumber page : lost) ReadLeaf(page, Role::kLostLeaf, 0);
+  }
+
+  void ReadLeaf(PageNumber number, Role role, Owner owner) {
+    if (!roles_.Holds(number, role, owner)) return;
+    const PageBytes bytes = pages_.Page(number);
+    const std::optional<TreePage> leaf = ReadTreePage(bytes, number);
+    if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
+    for (const Cell& cell : leaf->cells) {
+      const std::string payload = Payload(bytes, cell);
+      const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+      std::optional<Row> row =
+          role == Role::kTree ? ReadAsSqlite(view, cell.size, 2) : ReadShaped(view, cell.size);
+      if (!row) continue;
+      row->rowid = cell.key;
+      Take(std::move(*row));
+    }
+  }
+
+  // As much of a cell's payload as can be read: its bytes on the page, and those of the pages of
+  // its own chain.
+  std::string Payload(ByteView page, const Cell& cell) {
+    std::string payload(page.begin() + static_cast<std::ptrdiff_t>(cell.local_at),
+                        page.begin() + static_cast<std::ptrdiff_t>(cell.local_at + cell.local));
+    if (cell.local >= cell.size) return payload;
+    const std::optional<Owner> chain = roles_.OwnerOf(cell.overflow, Role::kOverflow);
+    PageNumber next = cell.overflow;
+    while (chain && payload.size() < cell.size && roles_.Holds(next, Role::kOverflow, *chain)) {
+      const PageBytes part = pages_.Page(next);
+      next = static_cast<PageNumber>(BigEndian(part, 0, kPageNumberSize).value_or(0));
+      const std::size_t size =
+          std::min<std::uint64_t>(part.size() - kPageNumberSize, cell.size - payload.size());
+      payload.append(part.begin() + kPageNumberSize,
+                     part.begin() + static_cast<std::ptrdiff_t>(kPageNumberSize + size));
     }
     return payload;
   }
 
-  // The list of free pages, as far as it makes sense: a page on it holds nothing of the table.
-  void MarkFreePages() {
-    constexpr std::size_t kFirstTrunkAt = 32;
-    Reader header(pages_.header(), kFirstTrunkAt);
-    std::optional<std::uint64_t> trunk = header.Number(4);
-    const std::size_t most_leaves = pages_.usable_size() / 4 - 2;
-    while (trunk && *trunk >= 2 && *trunk <= pages_.count() && use_[*trunk] == Use::kNone) {
-      use_[*trunk] = Use::kFree;
-      ++pages_read_;
-      Reader list(pages_.Page(static_cast<PageNumber>(*trunk)));
-      trunk = list.Number(4);
-      const std::optional<std::uint64_t> count = list.Number(4);
-      if (!count || *count > most_leaves) return;
-      std::vector<PageNumber> leaves;
-      for (std::uint64_t leaf = 0; leaf < *count; ++leaf) {
-        const std::optional<std::uint64_t> number = list.Number(4);
-        if (!number || *number < 2 || *number > pages_.count()) return;
-        leaves.push_back(static_cast<PageNumber>(*number));
-      }
-      for (const PageNumber leaf : leaves) {
-        if (use_[leaf] == Use::kNone) use_[leaf] = Use::kFree;
-      }
+  // Keeps the newest row of each key, as the store holds it, so that the rows found cost no more
+  // than one of each.
+  void Take(Row row) {
+    std::string key = std::to_string(row.key().type) + ':' + row.key().bytes;
+    const auto found = newest_.find(key);
+    if (found == newest_.end()) {
+      newest_.emplace(std::move(key), std::move(row));
+    } else if (row.rowid > found->second.rowid) {
+      found->second = std::move(row);
     }
   }
 
-  // Leaves that the damaged tree no longer reaches, and that no other tree nor the free list
-  // claims. Only rows of the table's own shape count, a text and a value. They are all found
-  // before any is read, so that no cell that spills onto other pages can claim one of them.
-  void ReadLostLeaves() {
-    std::vector<TreePage> leaves;
-    for (PageNumber number = 2; number <= pages_.count(); ++number) {
-      if (use_[number] != Use::kNone) continue;
-      ++pages_read_;
-      std::optional<TreePage> page = ReadTreePage(pages_.Page(number), number);
-      if (!page || page->kind != kTableLeaf) continue;
-      use_[number] = Use::kLost;
-      leaves.push_back(std::move(*page));
+  // Where the header is lost: the keys are plain letters, which UTF-16 pads with zeros.
+  TextEncoding GuessEncoding() const {
+    int little = 0;
+    int big = 0;
+    for (const auto& [name, row] : newest_) {
+      const std::string& key = row.key().bytes;
+      if (!IsText(row.key()) || key.size() < 2 || key.size() % 2 != 0) continue;
+      little += key[1] == '\0' && key[0] != '\0' ? 1 : 0;
+      big += key[0] == '\0' && key[1] != '\0' ? 1 : 0;
     }
-    for (const TreePage& leaf : leaves) {
-      for (const std::size_t at : leaf.cells) {
-        std::optional<Row> row = ReadCell(leaf, at);
-        if (row && row->columns == 2 && IsText(row->key())) rows_.push_back(std::move(*row));
-      }
-    }
+    const int plain = static_cast<int>(newest_.size()) - little - big;
+    if (little > plain && little > big) return TextEncoding::kUtf16Little;
+    if (big > plain) return TextEncoding::kUtf16Big;
+    return TextEncoding::kUtf8;
   }
 
-  RescuedRows Newest() {
-    const TextEncoding encoding = pages_.encoding().value_or(GuessEncoding(rows_));
-    std::map<std::string, std::pair<Rowid, PreferenceValue>, std::less<>> newest;
-    for (const Row& row : rows_) {
-      std::string key = KeyText(row.key(), encoding);
-      const auto found = newest.find(key);
-      if (found == newest.end()) {
-        newest.emplace(std::move(key), std::pair(row.rowid, Value(row.value(), encoding)));
-      } else if (row.rowid > found->second.first) {
-        found->second = {row.rowid, Value(row.value(), encoding)};
-      }
+  RescuedRows Newest() const {
+    const TextEncoding encoding = pages_.encoding().value_or(GuessEncoding());
+    // Keys that are stored apart, a number and a text say, may read as one text.
+    std::map<std::string, const Row*> by_text;
+    for (const auto& [name, row] : newest_) {
+      const Row*& kept = by_text[KeyText(row.key(), encoding)];
+      if (kept == nullptr || row.rowid > kept->rowid) kept = &row;
     }
-    RescuedRows rescued{.pages_read = pages_read_};
-    for (auto& [key, row] : newest) rescued.values.emplace(key, std::move(row.second));
+    RescuedRows rescued{.pages_read = pages_.pages_read()};
+    for (const auto& [key, row] : by_text)
+      rescued.values.emplace(key, Value(row->value(), encoding));
     return rescued;
   }
 
   const StorePages& pages_;
-  std::vector<Use> use_;  // By page.
-  std::vector<Row> rows_;
-  std::uint64_t pages_read_ = 0;
+  Roles roles_;
+  std::vector<Spill> spills_;  // Of the pages claimed since they were last staked.
+  Owner next_chain_ = 0;
+  std::unordered_map<std::string, Row> newest_;
 };
 
 }  // namespace

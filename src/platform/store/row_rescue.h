@@ -1,8 +1,11 @@
-// What a damaged store still gives: the rows of its table on every page that SQLite would read,
-// whether the table's tree still reaches that page or not. Each saved change gives its key the next
-// rowid, so the highest rowid holds a key's newest value. While the tree is whole its pages alone
-// hold the table, and another page with rows holds only rows that were erased or replaced since;
-// so does a page on the list of free ones.
+// What a damaged store still gives: the rows of its table on every page that the table's tree
+// reaches, read as SQLite reads them there, and, where the tree is no longer whole, on every other
+// leaf that nothing else claims, where only rows of the table's own shape count. The role of each
+// page is settled before any value is read from it: a page of a tree, one on the list of free
+// pages, or part of a value too long for its page. One that two roles claim, and whose own bytes
+// do not show which it has, gives neither's values. Of the rows of one key, the one with the
+// highest rowid is the newest: the game's connections zero what they free, so that no row erased
+// before rowids started again from 1 is left to outrank a newer one.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +17,7 @@ namespace tilegrove {
 
 struct RescuedRows {
   PreferenceMap values;
-  // Every page is read at most twice: once as a page of a tree or of the free list, or on its
-  // own, and once more as part of a value too long for its page.
+  // Each page is read at most twice: once to learn its role, and once for its values.
   std::uint64_t pages_read = 0;
 };
 

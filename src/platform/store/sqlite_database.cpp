@@ -13,6 +13,10 @@ namespace fs = std::filesystem;
 // The number that a store built from nothing keeps in the header's field for its user.
 constexpr int kBuiltWhole = 1;
 
+// Some builds of SQLite leave what is deleted in the file. Rowids start again at 1 after "Erase
+// progress", so an erased value that a damaged store gave back could pass for a newer one.
+constexpr const char* kLeaveNothingDeleted = "PRAGMA secure_delete=ON";
+
 constexpr const char* kMakeTable =
     "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)";
 
@@ -84,6 +88,7 @@ Database Database::ForWriting(const fs::path& file) {
   // Going on would leave side files that stay read-only when the store no longer is.
   if (sqlite3_db_readonly(database.handle_.get(), "main") == 1) throw SqliteError(SQLITE_READONLY);
   database.Execute("PRAGMA synchronous=FULL");
+  database.Execute(kLeaveNothingDeleted);
   return database;
 }
 
@@ -97,6 +102,7 @@ Database Database::ForReadingOnly(const fs::path& file) {
 Database Database::ForBuilding(const fs::path& file) {
   Database database(UriOf(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
   database.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL");
+  database.Execute(kLeaveNothingDeleted);
   database.Execute(kMakeTable);
   return database;
 }

@@ -7,30 +7,34 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace tilegrove {
 namespace {
 
 constexpr std::size_t kUsualPageSize = 4096;
-constexpr std::size_t kLeastUsableSize = 480;
+constexpr std::size_t kLargestPageSize = 65536;
+constexpr std::array<std::size_t, 8> kPageSizes = {512,  1024,  2048,  4096,
+                                                   8192, 16384, 32768, 65536};
+// A page keeps at most this many bytes for extensions at its end, and SQLite may leave up to this
+// many more unused above its highest cell.
+constexpr std::size_t kMostReserved = 255;
+constexpr std::size_t kMostUnusedAtTheTop = 3;
+// Enough of the database to show the size of its pages, read in pieces that hold whole pages
+// of any size.
+constexpr std::size_t kSampleSize = std::size_t{16} << 20U;
+constexpr std::size_t kPieceSize = kLargestPageSize;
+// The log's pages that are looked at for the same.
+constexpr std::size_t kLoggedSample = 1024;
+// What the database file is read by, page after page.
+constexpr std::size_t kStretchSize = std::size_t{1} << 20U;
 
-std::uint32_t BigEndian(ByteView bytes, std::size_t at) {
-  return std::uint32_t{bytes[at]} << 24U | std::uint32_t{bytes[at + 1]} << 16U |
-         std::uint32_t{bytes[at + 2]} << 8U | std::uint32_t{bytes[at + 3]};
+std::uint32_t Word(ByteView bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(BigEndian(bytes, at, 4).value_or(0));
 }
 
-ByteView AsBytes(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// A power of two from 512 to 65536, which the header writes as 1; 0 for anything else.
-std::size_t PageSize(std::uint32_t written) {
-  if (written == 1) return std::size_t{1} << 16U;
-  const bool power_of_two = written != 0 && (written & (written - 1)) == 0;
-  return power_of_two && written >= 512 && written <= 32768 ? written : 0;
+bool IsPageSize(std::size_t size) {
+  return std::ranges::find(kPageSizes, size) != kPageSizes.end();
 }
 
 // The log's running checksum, over 32-bit words in the order that its magic number names.
@@ -40,18 +44,17 @@ class LogChecksum {
 
   void Add(ByteView bytes) {
     for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-      first_ += Word(bytes, at) + second_;
-      second_ += Word(bytes, at + 4) + first_;
+      first_ += Ordered(Word(bytes, at)) + second_;
+      second_ += Ordered(Word(bytes, at + 4)) + first_;
     }
   }
   bool Matches(ByteView bytes, std::size_t at) const {
-    return BigEndian(bytes, at) == first_ && BigEndian(bytes, at + 4) == second_;
+    return Word(bytes, at) == first_ && Word(bytes, at + 4) == second_;
   }
 
  private:
-  std::uint32_t Word(ByteView bytes, std::size_t at) const {
-    const std::uint32_t big = BigEndian(bytes, at);
-    return big_endian_ ? big : __builtin_bswap32(big);
+  std::uint32_t Ordered(std::uint32_t word) const {
+    return big_endian_ ? word : __builtin_bswap32(word);
   }
 
   bool big_endian_;
@@ -59,140 +62,290 @@ class LogChecksum {
   std::uint32_t second_ = 0;
 };
 
+// What the pages that show it say of one size that pages may have.
+struct Evidence {
+  std::size_t pages = 0;    // That look like pages of a tree of this size,
+  std::size_t highest = 0;  // and the highest end of their cells.
+
+  void Add(ByteView page, PageNumber number) {
+    const std::optional<std::size_t> end = ContentEnd(page, number);
+    const std::size_t least = std::max(page.size() - kMostReserved, kLeastUsableSize);
+    if (!end || *end + kMostUnusedAtTheTop < least) return;
+    ++pages;
+    highest = std::max(highest, *end);
+  }
+};
+
 }  // namespace
 
-std::string ReadFile(const std::filesystem::path& file, std::error_code& error) {
+OpenFile::OpenFile(const std::filesystem::path& file, std::error_code& error) {
   error.clear();
-  const int opened = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (opened < 0) {
+  descriptor_ = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor_ < 0) {
     if (errno != ENOENT) error.assign(errno, std::generic_category());
-    return {};
+    return;
   }
-  std::string bytes;
   struct stat status {};
-  if (fstat(opened, &status) != 0) {
+  if (fstat(descriptor_, &status) != 0) {
     error.assign(errno, std::generic_category());
   } else if (!S_ISREG(status.st_mode)) {
     error = std::make_error_code(std::errc::invalid_argument);
   } else {
-    std::array<char, 1U << 16U> buffer{};
-    for (;;) {
-      const ssize_t count = read(opened, buffer.data(), buffer.size());
-      if (count > 0) {
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
-      } else if (count == 0 || errno != EINTR) {
-        if (count < 0) error.assign(errno, std::generic_category());
-        break;
-      }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+  }
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_) {}
+
+OpenFile::~OpenFile() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+void OpenFile::Read(std::uint64_t at, std::span<std::uint8_t> into) const {
+  std::ranges::fill(into, 0);
+  std::size_t done = 0;
+  while (descriptor_ >= 0 && done < into.size() && at + done < size_) {
+    const ssize_t count =
+        pread(descriptor_, into.data() + done, into.size() - done, static_cast<off_t>(at + done));
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+    } else if (count == 0 || errno != EINTR) {
+      break;
     }
   }
-  close(opened);
-  return bytes;
 }
 
-StorePages::StorePages(std::string database, std::string log)
+std::optional<std::pair<std::uint64_t, std::uint64_t>> OpenFile::DataFrom(
+    std::uint64_t from) const {
+  if (descriptor_ < 0 || from >= size_) return std::nullopt;
+  const off_t begin = lseek(descriptor_, static_cast<off_t>(from), SEEK_DATA);
+  if (begin < 0) {
+    // A file system that cannot tell holes has bytes everywhere.
+    if (errno == ENXIO) return std::nullopt;
+    return std::pair(from, size_);
+  }
+  const off_t end = lseek(descriptor_, begin, SEEK_HOLE);
+  return std::pair(static_cast<std::uint64_t>(begin),
+                   end < 0 ? size_ : std::min(static_cast<std::uint64_t>(end), size_));
+}
+
+std::optional<StorePages> StorePages::Open(const std::filesystem::path& database,
+                                           std::error_code& error) {
+  OpenFile file(database, error);
+  if (error) return std::nullopt;
+  OpenFile log(std::filesystem::path(database) += "-wal", error);
+  if (error) return std::nullopt;
+  return StorePages(std::move(file), std::move(log));
+}
+
+StorePages::StorePages(OpenFile database, OpenFile log)
     : database_(std::move(database)), log_(std::move(log)) {
   ReadLog();
-  Measure();
+  FindGeometry();
+  FindLast();
 }
 
-// The log counts as far as its last commit among the frames that follow on from each other, as
-// their salts and running checksum show; SQLite reads no further either.
+// As SQLite reads a log: as far as its last commit among frames whose salts and running checksum
+// follow on from each other.
 void StorePages::ReadLog() {
   constexpr std::size_t kHeaderSize = 32;
   constexpr std::size_t kFrameHeaderSize = 24;
   constexpr std::uint32_t kMagic = 0x377f0682;
   constexpr std::uint32_t kVersion = 3007000;
-  const ByteView log = AsBytes(log_);
-  if (log.size() < kHeaderSize || (BigEndian(log, 0) & ~1U) != kMagic ||
-      BigEndian(log, 4) != kVersion) {
+  std::array<std::uint8_t, kHeaderSize> header{};
+  log_.Read(0, header);
+  bytes_read_ += header.size();
+  const std::size_t page_size = Word(header, 8);
+  LogChecksum checksum(/*big_endian=*/(Word(header, 0) & 1U) != 0);
+  checksum.Add(ByteView(header).first(24));
+  if (log_.size() < kHeaderSize || (Word(header, 0) & ~1U) != kMagic ||
+      Word(header, 4) != kVersion || !IsPageSize(page_size) || !checksum.Matches(header, 24)) {
     return;
   }
-  const std::size_t page_size = PageSize(BigEndian(log, 8));
-  LogChecksum checksum(/*big_endian=*/(BigEndian(log, 0) & 1U) != 0);
-  checksum.Add(log.first(24));
-  if (page_size == 0 || !checksum.Matches(log, 24)) return;
-
-  std::vector<std::pair<PageNumber, std::size_t>> frames;
-  std::size_t committed = 0;
-  for (std::size_t at = kHeaderSize; at + kFrameHeaderSize + page_size <= log.size();
-       at += kFrameHeaderSize + page_size) {
-    const ByteView frame = log.subspan(at, kFrameHeaderSize + page_size);
-    checksum.Add(frame.first(8));
-    checksum.Add(frame.subspan(kFrameHeaderSize));
-    const bool follows_on = BigEndian(frame, 8) == BigEndian(log, 16) &&
-                            BigEndian(frame, 12) == BigEndian(log, 20) &&
-                            checksum.Matches(frame, 16);
-    if (!follows_on || BigEndian(frame, 0) == 0) break;
-    frames.emplace_back(BigEndian(frame, 0), at + kFrameHeaderSize);
-    if (const PageNumber size = BigEndian(frame, 4); size != 0) {
-      committed = frames.size();
+  std::vector<std::pair<PageNumber, std::uint64_t>> since_commit;
+  PageBytes frame(kFrameHeaderSize + page_size);
+  for (std::uint64_t at = kHeaderSize; at + frame.size() <= log_.size(); at += frame.size()) {
+    log_.Read(at, frame);
+    bytes_read_ += frame.size();
+    checksum.Add(ByteView(frame).first(8));
+    checksum.Add(ByteView(frame).subspan(kFrameHeaderSize));
+    const PageNumber page = Word(frame, 0);
+    if (Word(frame, 8) != Word(header, 16) || Word(frame, 12) != Word(header, 20) ||
+        !checksum.Matches(frame, 16) || page == 0) {
+      break;
+    }
+    since_commit.emplace_back(page, at + kFrameHeaderSize);
+    if (const PageNumber size = Word(frame, 4); size != 0) {
+      for (const auto& [logged, from] : since_commit) in_log_[logged] = from;
+      since_commit.clear();
       committed_count_ = size;
+      log_page_size_ = page_size;
     }
   }
-  if (committed == 0) return;
-  page_size_ = page_size;
-  for (std::size_t frame = 0; frame < committed; ++frame) {
-    const auto [page, at] = frames[frame];
-    if (page <= committed_count_) in_log_[page] = at;
-  }
+  // Pages that a later commit cut off the database are no longer part of it.
+  std::erase_if(in_log_, [&](const auto& logged) { return logged.first > committed_count_; });
 }
 
-void StorePages::Measure() {
+void StorePages::FindGeometry() {
   constexpr std::size_t kPageSizeAt = 16;
   constexpr std::size_t kReservedAt = 20;
-  constexpr std::size_t kChangeCounterAt = 24;
-  constexpr std::size_t kSizeAt = 28;
   constexpr std::size_t kEncodingAt = 56;
-  constexpr std::size_t kValidForAt = 92;
-  constexpr std::size_t kHeaderSize = 100;
-  const auto first_in_log = in_log_.find(1);
-  std::string first = first_in_log != in_log_.end() ? log_.substr(first_in_log->second, kHeaderSize)
-                                                    : database_.substr(0, kHeaderSize);
-  first.resize(kHeaderSize, '\0');
-  const ByteView header = AsBytes(first);
-
-  // The log holds pages of its own size, which the database must share for SQLite to read it.
-  const std::size_t written =
-      PageSize(std::uint32_t{header[kPageSizeAt]} << 8U | header[kPageSizeAt + 1]);
-  if (first_in_log == in_log_.end() && page_size_ != 0 && written != 0 && written != page_size_) {
-    in_log_.clear();
-    committed_count_ = 0;
-    page_size_ = 0;
-  }
-  if (page_size_ == 0) page_size_ = written != 0 ? written : kUsualPageSize;
-  usable_size_ = page_size_ - header[kReservedAt];
-  if (usable_size_ < kLeastUsableSize) usable_size_ = page_size_;
-  const std::uint32_t encoding = BigEndian(header, kEncodingAt);
+  const PageBytes header = FirstPage(TreeHeaderAt(1));
+  const std::uint32_t encoding = Word(header, kEncodingAt);
   if (encoding == 1) encoding_ = TextEncoding::kUtf8;
   if (encoding == 2) encoding_ = TextEncoding::kUtf16Little;
   if (encoding == 3) encoding_ = TextEncoding::kUtf16Big;
+  const auto written_field =
+      static_cast<std::size_t>(BigEndian(header, kPageSizeAt, 2).value_or(0));
+  const std::size_t written = written_field == 1 ? kLargestPageSize : written_field;
+  const std::size_t reserved = header[kReservedAt];
 
-  const auto in_file = static_cast<PageNumber>(
-      std::min<std::size_t>((database_.size() + page_size_ - 1) / page_size_, UINT32_MAX - 1));
-  database_.resize(std::size_t{in_file} * page_size_, '\0');
-  zeros_.assign(usable_size_, '\0');
-  const PageNumber written_size = BigEndian(header, kSizeAt);
-  if (committed_count_ != 0) {
-    count_ = committed_count_;
-  } else if (written_size != 0 &&
-             BigEndian(header, kChangeCounterAt) == BigEndian(header, kValidForAt)) {
-    count_ = written_size;
-  } else {
-    count_ = in_file;
+  // What the database's pages say of each size, from as much of it as holds bytes up to a sample.
+  std::array<Evidence, kPageSizes.size()> evidence{};
+  PageBytes piece(kPieceSize);
+  std::size_t sampled = 0;
+  std::uint64_t next = 0;  // Past the pieces read so far.
+  for (auto data = database_.DataFrom(0); data && sampled < kSampleSize;
+       data = database_.DataFrom(next)) {
+    for (std::uint64_t at = std::max(next, data->first / kPieceSize * kPieceSize);
+         at < data->second && sampled < kSampleSize; at += kPieceSize) {
+      database_.Read(at, piece);
+      bytes_read_ += piece.size();
+      sampled += piece.size();
+      for (std::size_t size = 0; size < kPageSizes.size(); ++size) {
+        for (std::size_t from = 0; from < kPieceSize; from += kPageSizes.at(size)) {
+          const auto number = static_cast<PageNumber>((at + from) / kPageSizes.at(size) + 1);
+          evidence.at(size).Add(ByteView(piece).subspan(from, kPageSizes.at(size)), number);
+        }
+      }
+      next = at + kPieceSize;
+    }
+    next = std::max(next, data->second);
   }
-  // A page past the end of the database file is in the log, or else all zeros.
-  count_ =
-      static_cast<PageNumber>(std::min<std::size_t>(count_, std::size_t{in_file} + in_log_.size()));
+  const auto of = [&](std::size_t size) -> Evidence& {
+    return evidence.at(
+        static_cast<std::size_t>(std::ranges::find(kPageSizes, size) - kPageSizes.begin()));
+  };
+  const Evidence* best = &evidence.front();
+  for (const Evidence& size : evidence) {
+    if (size.pages > best->pages ||
+        (size.pages == best->pages && IsPageSize(written) && &size == &of(written))) {
+      best = &size;
+    }
+  }
+  // A log whose pages the database's own do not share at all is another store's.
+  if (log_page_size_ != 0 && of(log_page_size_).pages == 0 && best->pages > 0) {
+    in_log_.clear();
+    committed_count_ = 0;
+    log_page_size_ = 0;
+  }
+  std::size_t page_size = kPageSizes.at(static_cast<std::size_t>(best - evidence.data()));
+  if (log_page_size_ != 0) {
+    page_size = log_page_size_;
+  } else if (best->pages == 0) {
+    page_size = IsPageSize(written) ? written : kUsualPageSize;
+  }
+  Evidence& chosen = of(page_size);
+  std::size_t looked_at = 0;
+  for (const auto& [number, at] : in_log_) {
+    if (++looked_at > kLoggedSample) break;
+    PageBytes page(page_size);
+    log_.Read(at, page);
+    bytes_read_ += page.size();
+    chosen.Add(page, number);
+  }
+
+  // The header's reserved bytes, where the cells end just below them.
+  const bool written_fits =
+      page_size - reserved >= kLeastUsableSize &&
+      (chosen.pages == 0 || (page_size - reserved >= chosen.highest &&
+                             page_size - reserved <= chosen.highest + kMostUnusedAtTheTop));
+  std::size_t usable = page_size;
+  if (written_fits) {
+    usable = page_size - reserved;
+  } else if (chosen.pages > 0) {
+    usable = std::max(chosen.highest, kLeastUsableSize);
+  }
+  geometry_ = {.page_size = page_size, .usable_size = usable};
 }
 
-ByteView StorePages::Page(PageNumber number) const {
-  if (number == 0 || number > count_) return {};
-  if (const auto in_log = in_log_.find(number); in_log != in_log_.end()) {
-    return AsBytes(log_).subspan(in_log->second, usable_size_);
+void StorePages::FindLast() {
+  std::uint64_t end = 0;
+  for (auto data = database_.DataFrom(0); data; data = database_.DataFrom(data->second)) {
+    end = data->second;
   }
-  const std::size_t at = std::size_t{number - 1} * page_size_;
-  return at < database_.size() ? AsBytes(database_).subspan(at, usable_size_) : AsBytes(zeros_);
+  std::uint64_t last = (end + geometry_.page_size - 1) / geometry_.page_size;
+  if (committed_count_ != 0) last = std::min<std::uint64_t>(last, committed_count_);
+  for (const auto& logged : in_log_) last = std::max<std::uint64_t>(last, logged.first);
+  last_ = static_cast<PageNumber>(std::min<std::uint64_t>(last, UINT32_MAX - 1));
+}
+
+PageBytes StorePages::FirstPage(std::size_t size) const {
+  PageBytes page(size);
+  if (const auto logged = in_log_.find(1); logged != in_log_.end()) {
+    log_.Read(logged->second, page);
+  } else {
+    database_.Read(0, page);
+  }
+  bytes_read_ += page.size();
+  return page;
+}
+
+PageBytes StorePages::Page(PageNumber number) const {
+  if (number == 0 || number > last_) return {};
+  ++pages_read_;
+  PageBytes page(geometry_.usable_size);
+  bytes_read_ += page.size();
+  if (const auto logged = in_log_.find(number); logged != in_log_.end()) {
+    log_.Read(logged->second, page);
+  } else {
+    database_.Read(std::uint64_t{number - 1} * geometry_.page_size, page);
+  }
+  return page;
+}
+
+void StorePages::ForEachPage(const std::function<bool(PageNumber)>& wanted,
+                             const std::function<void(PageNumber, ByteView)>& visit) const {
+  std::vector<PageNumber> logged;
+  for (const auto& page : in_log_) logged.push_back(page.first);
+  std::ranges::sort(logged);
+  auto next_logged = logged.begin();
+  const auto show_logged_before = [&](std::uint64_t number) {
+    for (; next_logged != logged.end() && *next_logged < number; ++next_logged) {
+      if (wanted(*next_logged)) visit(*next_logged, Page(*next_logged));
+    }
+  };
+  const std::size_t size = geometry_.page_size;
+  const std::size_t per_stretch = std::max<std::size_t>(1, kStretchSize / size);
+  PageBytes stretch;
+  std::uint64_t shown = 0;  // The highest page of the database file shown so far.
+  for (auto data = database_.DataFrom(0); data; data = database_.DataFrom(shown * size)) {
+    const std::uint64_t first = std::max(data->first / size + 1, shown + 1);
+    const std::uint64_t last = std::min<std::uint64_t>((data->second + size - 1) / size, last_);
+    for (std::uint64_t from = first; from <= last; from += per_stretch) {
+      const std::uint64_t count = std::min<std::uint64_t>(per_stretch, last - from + 1);
+      bool any = false;
+      for (std::uint64_t number = from; number < from + count && !any; ++number) {
+        any = wanted(static_cast<PageNumber>(number));
+      }
+      if (any) {
+        stretch.resize(count * size);
+        database_.Read((from - 1) * size, stretch);
+        bytes_read_ += stretch.size();
+      }
+      for (std::uint64_t number = from; any && number < from + count; ++number) {
+        show_logged_before(number + 1);
+        const auto page = static_cast<PageNumber>(number);
+        if (in_log_.contains(page) || !wanted(page)) continue;
+        ++pages_read_;
+        visit(page, ByteView(stretch).subspan((number - from) * size, geometry_.usable_size));
+      }
+    }
+    shown = std::max(shown, last);
+    if (last >= last_) break;
+  }
+  show_logged_before(std::uint64_t{last_} + 1);
 }
 
 }  // namespace tilegrove

@@ -180,6 +180,47 @@ TEST_F(SqliteStore, ASaveThatFailsHalfWayChangesNothing) {
   EXPECT_EQ(storage->Load(), progress_);
 }
 
+// While it lives, every connection that the process opens starts out keeping the bytes of what it
+// deletes, as some builds of SQLite do.
+class SqliteThatKeepsFreedBytes {
+ public:
+  SqliteThatKeepsFreedBytes() { sqlite3_auto_extension(Entry()); }
+  SqliteThatKeepsFreedBytes(const SqliteThatKeepsFreedBytes&) = delete;
+  SqliteThatKeepsFreedBytes& operator=(const SqliteThatKeepsFreedBytes&) = delete;
+  ~SqliteThatKeepsFreedBytes() { sqlite3_cancel_auto_extension(Entry()); }
+
+ private:
+  static int KeepFreedBytes(sqlite3* database, const char** /*error*/,
+                            const sqlite3_api_routines* /*routines*/) {
+    return sqlite3_exec(database, "PRAGMA secure_delete=OFF", nullptr, nullptr, nullptr);
+  }
+  static void (*Entry())() { return reinterpret_cast<void (*)()>(KeepFreedBytes); }
+};
+
+// "Erase progress" starts the rowids again at 1, so an erased value left in the files would pass
+// for a newer one than those saved since, were the store damaged later.
+TEST_F(SqliteStore, NothingErasedOrReplacedStaysInTheFilesWhicheverWaySqliteWasBuilt) {
+  const SqliteThatKeepsFreedBytes keeps_freed_bytes;
+  ASSERT_THAT(Visitor(":memory:").Run("PRAGMA secure_delete"), ElementsAre("0"));
+  PreferenceMap played;
+  for (int key = 0; key < 1500; ++key) {
+    played["story_progress_" + std::to_string(key)] =
+        "erased value " + std::to_string(key) + std::string(60, '.');
+  }
+  Store(played);
+  // The intro's row, written after the coins', lies between them and the free room of their page,
+  // and the new coins are longer: neither can be written where the replaced value lies.
+  PreferenceMap saved = {{"coins", "a replaced value"}, {"game_intro", "True"}};
+  EXPECT_TRUE(Open()->Save({.erase_all_first = true, .written = saved}));
+  saved["coins"] = "the value that replaced it" + std::string(60, '.');
+  Store({{"coins", saved["coins"]}});
+
+  EXPECT_EQ(Open()->Load(), saved);
+  const std::string bytes = Bytes(file_) + Bytes(Beside("-wal"));
+  EXPECT_EQ(bytes.find("erased value"), std::string::npos);
+  EXPECT_EQ(bytes.find("a replaced value"), std::string::npos);
+}
+
 // The store has three pages: the list of tables, the values, and the index of their keys.
 TEST_F(SqliteStore, EveryDamagedStoreIsKeptUnderANameOfItsOwnAndWhatItStillGivesGoesOn) {
   const auto flip_bit_at = [&](std::size_t at) {

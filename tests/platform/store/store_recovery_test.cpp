@@ -99,7 +99,7 @@ class StoreRecovery : public ::testing::Test {
 
   RescuedRows Rescue() const {
     std::error_code error;
-    return RescueRows(StorePages(ReadFile(file_, error), ReadFile(Beside("-wal"), error)));
+    return RescueRows(StorePages::Open(file_, error).value());
   }
 
   const TemporaryDirectory home_;
@@ -622,14 +622,19 @@ TEST_F(RecoverySteps, AKillOrAFailureAtAnyStepWhereLinksAreRefusedLosesNothing) 
                            {"rename", std::errc::operation_not_permitted}});
 }
 
-// Some file systems cannot sync a folder, and say so, as SQLite's own syncs find; a sandbox may
-// forbid a rename that never replaces. Neither stops a recovery, nor the saves after it.
+// Some file systems cannot sync a folder, and say so, or fail to, or do not let it be opened;
+// SQLite goes on without each time. A sandbox may forbid a rename that never replaces. None of them
+// stops a recovery, nor the saves after it.
 TEST_F(RecoverySteps, AFolderThatCannotBeSyncedOrARenameThatIsRefusedStopsNothing) {
   const FileSet damaged = WithLog();
   const PreferenceMap readable = Readable(damaged);
   const std::vector<Refusals> file_systems = {
       {{"sync", std::errc::invalid_argument}},
       {kNoLinks, {"sync", std::errc::invalid_argument}},
+      {{"sync", std::errc::io_error}},
+      {kNoLinks, {"sync", std::errc::io_error}},
+      {{"sync", std::errc::permission_denied}},
+      {kNoLinks, {"sync", std::errc::permission_denied}},
       {kNoLinks, {"rename", std::errc::operation_not_permitted}},
       {kNoLinks, {"rename", std::errc::operation_not_supported}}};
   for (const Refusals& refusals : file_systems) {
