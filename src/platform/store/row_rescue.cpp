@@ -460,6 +460,7 @@ class Rescue {
     if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
     for (const Cell& cell : leaf->cells) {
       const std::string payload = Payload(bytes, cell);
+      payload_bytes_ += payload.size();
       const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
       std::optional<Row> row =
           role == Role::kTree ? ReadAsSqlite(view, cell.size, 2) : ReadShaped(view, cell.size);
@@ -524,7 +525,7 @@ class Rescue {
       const Row*& kept = by_text[KeyText(row.key(), encoding)];
       if (kept == nullptr || row.rowid > kept->rowid) kept = &row;
     }
-    RescuedRows rescued{.pages_read = pages_.pages_read()};
+    RescuedRows rescued{.pages_read = pages_.pages_read(), .payload_bytes = payload_bytes_};
     for (const auto& [key, row] : by_text)
       rescued.values.emplace(key, Value(row->value(), encoding));
     return rescued;
@@ -534,6 +535,7 @@ class Rescue {
   Roles roles_;
   std::vector<Spill> spills_;  // Of the pages claimed since they were last staked.
   Owner next_chain_ = 0;
+  std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };
 

@@ -19,6 +19,8 @@ struct RescuedRows {
   PreferenceMap values;
   // Each page is read at most twice: once to learn its role, and once for its values.
   std::uint64_t pages_read = 0;
+  // Of the records read for values: no more than the pages hold, however their cells overlap.
+  std::uint64_t payload_bytes = 0;
 };
 
 RescuedRows RescueRows(const StorePages& pages);

@@ -214,8 +214,15 @@ TEST_F(MisleadingFiles, TheLogGivesThePagesThatItHoldsAndNoneOfASizeThatSqliteRe
     return log;
   };
 
-  // Pages of 64 KiB, with the table's only page lost in the database file.
+  // Pages of 64 KiB, with the index of keys lost in the database file, where the log does not
+  // hold it, so that the pages have to be read.
   PlayLongGame(file_, {.keys = 300, .saves = 100, .seed = 4, .page_size = 65536});
+  const std::size_t index =
+      static_cast<std::size_t>(Number("SELECT rootpage FROM sqlite_master WHERE type = 'index'")) -
+      1;
+  const auto without_index = [&](std::string bytes) {
+    return bytes.replace(index * 65536, 65536, 65536, '\0');
+  };
   const std::string merged = Bytes(file_);
   auto [database, log] = WithNewestInTheLog();
   Restore(database, log);
@@ -223,23 +230,22 @@ TEST_F(MisleadingFiles, TheLogGivesThePagesThatItHoldsAndNoneOfASizeThatSqliteRe
   Restore(merged, with_page_size_field(log, 1));
   const PreferenceMap without_log = ReadBySqlite(file_, std::nullopt);
   ASSERT_EQ(without_log.at("coins"), PreferenceValue(100));
-  const auto index =
-      static_cast<std::size_t>(Number("SELECT rootpage FROM sqlite_master WHERE type = 'index'"));
-  database.replace(65536, 65536, 65536, '\0');
-  Restore(database, log);
+  Restore(without_index(database), log);
   EXPECT_EQ(Load(), newest) << "pages of 64 KiB";
-  // Written as 1, which SQLite refuses: as if the log were not there. The lost index sends the
-  // game to read the pages themselves.
-  std::string without_index = merged;
-  Restore(without_index.replace((index - 1) * 65536, 65536, 65536, '\0'),
-          with_page_size_field(log, 1));
+  // Written as 1, which SQLite refuses: as if the log were not there.
+  Restore(without_index(merged), with_page_size_field(log, 1));
   EXPECT_EQ(Load(), without_log) << "pages of 1";
 
   // The database file without its last third, and the log with the newest version of the last
-  // leaf, which holds the coins.
+  // leaf, which holds the coins, and of little else.
   fs::remove_all(file_.parent_path());
   PlayLongGame(file_, {.keys = 3000, .saves = 300, .seed = 5});
-  std::tie(database, log) = WithNewestInTheLog();
+  {
+    Visitor killed(file_);
+    killed.Run("UPDATE preferences SET value = 6000 WHERE key = 'coins'");
+    database = Bytes(file_);
+    log = Bytes(Beside("-wal"));
+  }
   Restore(database, log);
   const std::size_t kept = database.size() / kPageSize * 2 / 3;
   std::set<int> gone;
@@ -317,6 +323,7 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
     const auto [rescued, bytes_read] = Rescue();
     EXPECT_EQ(rescued.values, values);
     EXPECT_LE(rescued.pages_read, 2 * pages);
+    EXPECT_LE(rescued.payload_bytes, holding_bytes);
     // Once to find the size of the pages, in pieces of 64 KiB, once to find their roles, and once
     // for their values.
     EXPECT_LE(bytes_read, 3 * holding_bytes + 2 * 65536);
