@@ -74,7 +74,49 @@ struct Evidence {
     ++pages;
     highest = std::max(highest, *end);
   }
+  // Each page of `size` in a piece of the file that begins at `at`.
+  void AddEach(ByteView piece, std::uint64_t at, std::size_t size) {
+    for (std::size_t from = 0; from + size <= piece.size(); from += size) {
+      Add(piece.subspan(from, size), static_cast<PageNumber>((at + from) / size + 1));
+    }
+  }
 };
+
+using EvidenceBySize = std::array<Evidence, kPageSizes.size()>;
+
+EvidenceBySize SampleDatabase(const OpenFile& database, std::uint64_t& bytes_read) {
+  EvidenceBySize evidence{};
+  PageBytes piece(kPieceSize);
+  std::size_t sampled = 0;
+  std::uint64_t next = 0;  // Past the pieces read so far.
+  for (auto data = database.DataFrom(0); data && sampled < kSampleSize;
+       data = database.DataFrom(next)) {
+    for (std::uint64_t at = std::max(next, data->first / kPieceSize * kPieceSize);
+         at < data->second && sampled < kSampleSize; at += kPieceSize) {
+      database.Read(at, piece);
+      bytes_read += piece.size();
+      sampled += piece.size();
+      for (std::size_t size = 0; size < kPageSizes.size(); ++size) {
+        evidence.at(size).AddEach(piece, at, kPageSizes.at(size));
+      }
+      next = at + kPieceSize;
+    }
+    next = std::max(next, data->second);
+  }
+  return evidence;
+}
+
+// The header's reserved bytes, where the cells end just below them; otherwise the end of the
+// highest cell, or with no page to show it, the whole page.
+std::size_t UsableSize(std::size_t page_size, std::size_t reserved, const Evidence& evidence) {
+  const std::size_t written = page_size - reserved;
+  if (written >= kLeastUsableSize &&
+      (evidence.pages == 0 ||
+       (written >= evidence.highest && written <= evidence.highest + kMostUnusedAtTheTop))) {
+    return written;
+  }
+  return evidence.pages > 0 ? std::max(evidence.highest, kLeastUsableSize) : page_size;
+}
 
 }  // namespace
 
@@ -199,34 +241,13 @@ void StorePages::FindGeometry() {
   const auto written_field =
       static_cast<std::size_t>(BigEndian(header, kPageSizeAt, 2).value_or(0));
   const std::size_t written = written_field == 1 ? kLargestPageSize : written_field;
-  const std::size_t reserved = header[kReservedAt];
 
-  // What the database's pages say of each size, from as much of it as holds bytes up to a sample.
-  std::array<Evidence, kPageSizes.size()> evidence{};
-  PageBytes piece(kPieceSize);
-  std::size_t sampled = 0;
-  std::uint64_t next = 0;  // Past the pieces read so far.
-  for (auto data = database_.DataFrom(0); data && sampled < kSampleSize;
-       data = database_.DataFrom(next)) {
-    for (std::uint64_t at = std::max(next, data->first / kPieceSize * kPieceSize);
-         at < data->second && sampled < kSampleSize; at += kPieceSize) {
-      database_.Read(at, piece);
-      bytes_read_ += piece.size();
-      sampled += piece.size();
-      for (std::size_t size = 0; size < kPageSizes.size(); ++size) {
-        for (std::size_t from = 0; from < kPieceSize; from += kPageSizes.at(size)) {
-          const auto number = static_cast<PageNumber>((at + from) / kPageSizes.at(size) + 1);
-          evidence.at(size).Add(ByteView(piece).subspan(from, kPageSizes.at(size)), number);
-        }
-      }
-      next = at + kPieceSize;
-    }
-    next = std::max(next, data->second);
-  }
+  EvidenceBySize evidence = SampleDatabase(database_, bytes_read_);
   const auto of = [&](std::size_t size) -> Evidence& {
     return evidence.at(
         static_cast<std::size_t>(std::ranges::find(kPageSizes, size) - kPageSizes.begin()));
   };
+  // The size that most pages bear out, and of two that as many do, the one that the header gives.
   const Evidence* best = &evidence.front();
   for (const Evidence& size : evidence) {
     if (size.pages > best->pages ||
@@ -255,19 +276,8 @@ void StorePages::FindGeometry() {
     bytes_read_ += page.size();
     chosen.Add(page, number);
   }
-
-  // The header's reserved bytes, where the cells end just below them.
-  const bool written_fits =
-      page_size - reserved >= kLeastUsableSize &&
-      (chosen.pages == 0 || (page_size - reserved >= chosen.highest &&
-                             page_size - reserved <= chosen.highest + kMostUnusedAtTheTop));
-  std::size_t usable = page_size;
-  if (written_fits) {
-    usable = page_size - reserved;
-  } else if (chosen.pages > 0) {
-    usable = std::max(chosen.highest, kLeastUsableSize);
-  }
-  geometry_ = {.page_size = page_size, .usable_size = usable};
+  geometry_ = {.page_size = page_size,
+               .usable_size = UsableSize(page_size, header[kReservedAt], chosen)};
 }
 
 void StorePages::FindLast() {
@@ -311,41 +321,49 @@ void StorePages::ForEachPage(const std::function<bool(PageNumber)>& wanted,
   for (const auto& page : in_log_) logged.push_back(page.first);
   std::ranges::sort(logged);
   auto next_logged = logged.begin();
-  const auto show_logged_before = [&](std::uint64_t number) {
-    for (; next_logged != logged.end() && *next_logged < number; ++next_logged) {
+  const auto show = [&](PageNumber number, ByteView in_file) {
+    for (; next_logged != logged.end() && *next_logged <= number; ++next_logged) {
       if (wanted(*next_logged)) visit(*next_logged, Page(*next_logged));
+    }
+    if (!in_file.empty() && !in_log_.contains(number) && wanted(number)) {
+      ++pages_read_;
+      visit(number, in_file);
     }
   };
   const std::size_t size = geometry_.page_size;
+  std::uint64_t shown = 0;  // The highest page of the database file shown so far.
+  for (auto data = database_.DataFrom(0); data && shown < last_;
+       data = database_.DataFrom(shown * size)) {
+    const std::uint64_t first = std::max(data->first / size + 1, shown + 1);
+    shown = std::max(shown, std::min<std::uint64_t>((data->second + size - 1) / size, last_));
+    ReadStretches(first, shown, wanted, show);
+  }
+  show(last_, {});
+}
+
+// Pages from `first` to `last`, a stretch at a time, each stretch read only where one of its pages
+// is wanted.
+void StorePages::ReadStretches(std::uint64_t first, std::uint64_t last,
+                               const std::function<bool(PageNumber)>& wanted,
+                               const std::function<void(PageNumber, ByteView)>& show) const {
+  const std::size_t size = geometry_.page_size;
   const std::size_t per_stretch = std::max<std::size_t>(1, kStretchSize / size);
   PageBytes stretch;
-  std::uint64_t shown = 0;  // The highest page of the database file shown so far.
-  for (auto data = database_.DataFrom(0); data; data = database_.DataFrom(shown * size)) {
-    const std::uint64_t first = std::max(data->first / size + 1, shown + 1);
-    const std::uint64_t last = std::min<std::uint64_t>((data->second + size - 1) / size, last_);
-    for (std::uint64_t from = first; from <= last; from += per_stretch) {
-      const std::uint64_t count = std::min<std::uint64_t>(per_stretch, last - from + 1);
-      bool any = false;
-      for (std::uint64_t number = from; number < from + count && !any; ++number) {
-        any = wanted(static_cast<PageNumber>(number));
-      }
-      if (any) {
-        stretch.resize(count * size);
-        database_.Read((from - 1) * size, stretch);
-        bytes_read_ += stretch.size();
-      }
-      for (std::uint64_t number = from; any && number < from + count; ++number) {
-        show_logged_before(number + 1);
-        const auto page = static_cast<PageNumber>(number);
-        if (in_log_.contains(page) || !wanted(page)) continue;
-        ++pages_read_;
-        visit(page, ByteView(stretch).subspan((number - from) * size, geometry_.usable_size));
-      }
+  for (std::uint64_t from = first; from <= last; from += per_stretch) {
+    const std::uint64_t count = std::min<std::uint64_t>(per_stretch, last - from + 1);
+    bool any = false;
+    for (std::uint64_t number = from; number < from + count && !any; ++number) {
+      any = wanted(static_cast<PageNumber>(number));
     }
-    shown = std::max(shown, last);
-    if (last >= last_) break;
+    if (!any) continue;
+    stretch.resize(count * size);
+    database_.Read((from - 1) * size, stretch);
+    bytes_read_ += stretch.size();
+    for (std::uint64_t number = from; number < from + count; ++number) {
+      show(static_cast<PageNumber>(number),
+           ByteView(stretch).subspan((number - from) * size, geometry_.usable_size));
+    }
   }
-  show_logged_before(std::uint64_t{last_} + 1);
 }
 
 }  // namespace tilegrove

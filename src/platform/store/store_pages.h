@@ -88,6 +88,9 @@ class StorePages {
   void ReadLog();
   void FindGeometry();
   void FindLast();
+  void ReadStretches(std::uint64_t first, std::uint64_t last,
+                     const std::function<bool(PageNumber)>& wanted,
+                     const std::function<void(PageNumber, ByteView)>& show) const;
   // The first page as the last commit left it, or as much of it as there is.
   PageBytes FirstPage(std::size_t size) const;
 

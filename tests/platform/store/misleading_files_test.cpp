@@ -326,8 +326,8 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
     EXPECT_LE(rescued.payload_bytes, holding_bytes);
     // Once to find the size of the pages, in pieces of 64 KiB, once to find their roles, and once
     // for their values.
-    EXPECT_LE(bytes_read, 3 * holding_bytes + 2 * 65536);
-    EXPECT_LE(PeakMemoryAbove([&] { EXPECT_EQ(Load(), values); }), kMostMemory);
+    EXPECT_LE(bytes_read, 3 * holding_bytes + std::size_t{2} * 65536);
+    EXPECT_LE(PeakMemoryAbove([&, &held = values] { EXPECT_EQ(Load(), held); }), kMostMemory);
   }
 }
 
