@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -298,7 +299,11 @@ class Rescue {
     });
     const Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
     Owner tree = kOwnTree;
-    for (const auto& [other, table] : other_trees) Walk(other, ++tree, table);
+    // A tree that the schema names again, by damage or by design, is walked once.
+    std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
+    for (const auto& [other, table] : other_trees) {
+      if (walked.insert(other).second) Walk(other, ++tree, table);
+    }
     MarkFreePages();
     StakeSpills();
     // Only now is each page's role known.
