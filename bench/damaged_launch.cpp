@@ -41,14 +41,17 @@ struct Damage {
   bool last_leaf_random = false;
   bool root_random = false;
   bool root_zeroed = false;
+  // With the header that gives the size of the pages: they then have to show it themselves.
+  bool first_page_random = false;
 };
 
-constexpr std::array<Damage, 5> kDamages{{
+constexpr std::array<Damage, 6> kDamages{{
     {.root_zeroed = true},
     {.root_random = true},
     {.last_leaf_random = true},
     {.far_rowid = true},
     {.far_rowid = true, .last_leaf_random = true, .root_random = true},
+    {.first_page_random = true},
 }};
 
 // The first column of each row, or nothing where the store is too damaged to give them all.
@@ -157,6 +160,7 @@ void Spoil(const std::filesystem::path& file, Damage damage, std::mt19937& rando
   if (damage.last_leaf_random) FillRandom(Page(bytes, layout.last_leaf), random);
   if (damage.root_random) FillRandom(Page(bytes, layout.root), random);
   if (damage.root_zeroed) std::ranges::fill(Page(bytes, layout.root), '\0');
+  if (damage.first_page_random) FillRandom(Page(bytes, 1), random);
   Write(file, bytes);
 }
 
@@ -200,7 +204,8 @@ Row DamagedLaunch() {
   }
   constexpr double kLargestRatio = 1.5;
   const double median = Median(whole);
-  return {.figure = "launch on a damaged store of 3,000 keys, slowest of 15, each the median of 5",
+  return {.figure = Text("launch on a damaged store of 3,000 keys, slowest of ",
+                         kSeeds.size() * kDamages.size(), ", each the median of ", kLaunches),
           .game = Text(Fixed{slowest, 1}, " ms (", Fixed{slowest / median, 2}, " ×)"),
           .bare = Text(Fixed{median, 1}, " ms whole"),
           .target = Text("at most ", kLargestRatio, " × a whole store's launch"),

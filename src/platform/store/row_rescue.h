@@ -17,7 +17,8 @@ namespace tilegrove {
 
 struct RescuedRows {
   PreferenceMap values;
-  // Each page is read at most twice: once to learn its role, and once for its values.
+  // Each page is read once to learn its role and once more for its values, and once for each
+  // pointer of another tree or list that damage leads to it.
   std::uint64_t pages_read = 0;
   // Of the records read for values: no more than the pages hold, however their cells overlap.
   std::uint64_t payload_bytes = 0;
