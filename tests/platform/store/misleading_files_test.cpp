@@ -175,12 +175,17 @@ TEST_P(DamagedFirstPage, CostsNoValueOnAnotherPage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, DamagedFirstPage,
-                         ::testing::Values(Geometry{512, false}, Geometry{512, true},
-                                           Geometry{1024, false}, Geometry{1024, true},
-                                           Geometry{4096, false}, Geometry{4096, true},
-                                           Geometry{8192, false}, Geometry{8192, true},
-                                           Geometry{65536, false}, Geometry{65536, true}));
+// Each size of page that SQLite knows, with the newest commits in the log and without.
+std::vector<Geometry> EveryGeometry() {
+  std::vector<Geometry> geometries;
+  for (std::size_t size = 512; size <= 65536; size *= 2) {
+    geometries.push_back({size, false});
+    geometries.push_back({size, true});
+  }
+  return geometries;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, DamagedFirstPage, ::testing::ValuesIn(EveryGeometry()));
 
 // A log's header writes a page of 65536 bytes as 65536, and SQLite takes no size of page below 512;
 // a log whose database lost its tail, as a copy cut short leaves it, still holds its pages.
