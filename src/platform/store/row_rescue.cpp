@@ -60,7 +60,10 @@ std::optional<Row> ReadAsSqlite(ByteView payload, std::uint64_t size, std::size_
   Row row;
   // A record with a header of no size is all nulls.
   if (*header_size == 0) return row;
-  if (*header_size > size || *header_size > kLargestRecordHeader) return std::nullopt;
+  // Nor does SQLite read a header that ends before the first type.
+  if (*header_size > size || *header_size > kLargestRecordHeader || *header_size <= header.at()) {
+    return std::nullopt;
+  }
   std::uint64_t end = *header_size;
   while (row.fields.size() < columns && header.at() < *header_size) {
     const std::optional<std::uint64_t> type = header.Varint();

@@ -425,6 +425,7 @@ TEST_F(MisleadingFiles, ARowOfTheTablesOwnTreeGivesItsKeyAndValueWhereverSqliteD
            Damage{10, 3, '\x82', "the third column runs past the end of the row"},
            Damage{20, 4, '\x85', "the third column's type runs past the end of the header"},
            Damage{30, 2, '\x0a', "the value has a type that SQLite reads as null"},
+           Damage{40, 0, '\x01', "the header ends before the first type, which SQLite refuses"},
        }) {
     SCOPED_TRACE(name);
     bytes.at(header_of(row) + at) = byte;
@@ -432,7 +433,7 @@ TEST_F(MisleadingFiles, ARowOfTheTablesOwnTreeGivesItsKeyAndValueWhereverSqliteD
   bytes.replace((index - 1) * kPageSize, kPageSize, kPageSize, '\0');
   Write(file_, bytes);
   const PreferenceMap readable = ReadableByRowid(file_, 300);
-  ASSERT_EQ(readable.size(), 300U);
+  ASSERT_EQ(readable.size(), 299U);
   ASSERT_EQ(readable.at("progress of a long name 10030"), PreferenceValue());
 
   EXPECT_EQ(Load(), readable);
