@@ -18,7 +18,6 @@ namespace {
 
 constexpr PageNumber kSchemaRoot = 1;
 constexpr std::string_view kTable = "preferences";
-constexpr std::size_t kPageNumberSize = 4;
 // SQLite takes a record's header for damaged beyond this size, which no table of its own needs.
 constexpr std::uint64_t kLargestRecordHeader = 98307;
 
@@ -406,8 +405,7 @@ class Rescue {
            ++part) {
         if (roles_.Disputed(page)) break;
         const PageBytes bytes = pages_.Page(page);
-        const PageNumber next =
-            static_cast<PageNumber>(BigEndian(bytes, 0, kPageNumberSize).value_or(0));
+        const PageNumber next = PageNumberAt(bytes, 0);
         if (next > pages_.last() ||
             roles_.Stake(page, Role::kOverflow, chain) != Roles::Staked::kFirst) {
           break;
@@ -422,18 +420,16 @@ class Rescue {
     constexpr std::size_t kFirstTrunkAt = 32;
     const std::size_t most_leaves = pages_.usable_size() / kPageNumberSize - 2;
     const PageBytes header = pages_.Page(kSchemaRoot);
-    auto trunk =
-        static_cast<PageNumber>(BigEndian(header, kFirstTrunkAt, kPageNumberSize).value_or(0));
+    auto trunk = PageNumberAt(header, kFirstTrunkAt);
     const auto plausible = [&](std::uint64_t page) { return page >= 2 && page <= pages_.last(); };
     while (plausible(trunk)) {
       const PageBytes bytes = pages_.Page(trunk);
-      const std::uint64_t next = BigEndian(bytes, 0, kPageNumberSize).value_or(0);
-      const std::uint64_t count = BigEndian(bytes, kPageNumberSize, kPageNumberSize).value_or(0);
+      const std::uint64_t next = PageNumberAt(bytes, 0);
+      const std::uint64_t count = BigEndian(bytes, kPageNumberSize, 4).value_or(0);
       if ((next != 0 && !plausible(next)) || count > most_leaves) return;
       std::vector<PageNumber> leaves;
       for (std::uint64_t leaf = 0; leaf < count; ++leaf) {
-        const std::uint64_t number =
-            BigEndian(bytes, kPageNumberSize * (2 + leaf), kPageNumberSize).value_or(0);
+        const std::uint64_t number = PageNumberAt(bytes, kPageNumberSize * (2 + leaf));
         if (!plausible(number)) return;
         leaves.push_back(static_cast<PageNumber>(number));
       }
@@ -488,7 +484,7 @@ class Rescue {
     PageNumber next = cell.overflow;
     while (chain && payload.size() < cell.size && roles_.Holds(next, Role::kOverflow, *chain)) {
       const PageBytes part = pages_.Page(next);
-      next = static_cast<PageNumber>(BigEndian(part, 0, kPageNumberSize).value_or(0));
+      next = PageNumberAt(part, 0);
       const std::size_t size =
           std::min<std::uint64_t>(part.size() - kPageNumberSize, cell.size - payload.size());
       payload.append(part.begin() + kPageNumberSize,

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <string>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -62,7 +61,6 @@ class StorePages {
 
   // As the file system gives it, holes and all.
   std::uint64_t database_size() const { return database_.size(); }
-  const PageGeometry& geometry() const { return geometry_; }
   std::size_t usable_size() const { return geometry_.usable_size; }
   // Where the header can no longer say, the texts have to show.
   std::optional<TextEncoding> encoding() const { return encoding_; }

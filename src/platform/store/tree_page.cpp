@@ -6,7 +6,6 @@ namespace tilegrove {
 namespace {
 
 constexpr std::size_t kPointerSize = 2;
-constexpr std::size_t kPageNumberSize = 4;
 
 // A payload up to these sizes stays whole on its page whatever the page's usable size.
 constexpr std::uint64_t kNeverSpillsFromTable = kLeastUsableSize - 35;

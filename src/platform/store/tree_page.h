@@ -34,6 +34,14 @@ inline std::size_t TreeHeaderAt(PageNumber number) { return number == 1 ? 100 : 
 // The smallest number of bytes that a page may keep for the store's records.
 inline constexpr std::size_t kLeastUsableSize = 480;
 
+// A page is named by four bytes wherever the file points to one.
+inline constexpr std::size_t kPageNumberSize = 4;
+
+// The page that the four bytes at `at` name; 0, which names none, where they are not all there.
+inline PageNumber PageNumberAt(ByteView bytes, std::size_t at) {
+  return static_cast<PageNumber>(BigEndian(bytes, at, kPageNumberSize).value_or(0));
+}
+
 struct Cell {
   PageNumber child = 0;  // Of an interior page: the page below it.
   // Of a table: the rowid of a leaf's row, or the highest rowid below an interior cell.
