@@ -457,11 +457,12 @@ class Rescue {
     for (const PageNumber page : lost) ReadLeaf(page, Role::kLostLeaf, 0);
   }
 
+  // One that its walk or the search for lost leaves found to be a leaf of a table.
   void ReadLeaf(PageNumber number, Role role, Owner owner) {
     if (!roles_.Holds(number, role, owner)) return;
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> leaf = ReadTreePage(bytes, number);
-    if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
+    if (!leaf) return;
     for (const Cell& cell : leaf->cells) {
       const std::string payload = Payload(bytes, cell);
       payload_bytes_ += payload.size();
