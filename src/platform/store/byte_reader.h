@@ -20,6 +20,12 @@ inline std::optional<std::uint64_t> BigEndian(ByteView bytes, std::size_t at, st
   return value;
 }
 
+// Four bytes from `at` on, as the files write page numbers and the log its words; 0, which names
+// no page, where they are not all there.
+inline std::uint32_t Word(ByteView bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(BigEndian(bytes, at, 4).value_or(0));
+}
+
 // Stays failed once one part runs past the end.
 class ByteReader {
  public:

@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -40,18 +41,20 @@ struct Row {
   std::vector<Field> fields;
 };
 
-// A record as SQLite reads the first columns of a row of a table's own tree, or one that has just
-// the table's shape, which is all that counts on a leaf that no tree reaches.
-enum class Reading { kAsSqlite, kShaped };
-
 std::uint64_t FieldSize(std::uint64_t type) {
   constexpr std::array<std::uint64_t, 12> kSizes = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
   return type < kSizes.size() ? kSizes.at(type) : (type - 12) / 2;
 }
 
+bool IsText(const Field& field) { return field.type >= 13 && field.type % 2 == 1; }
+bool IsInteger(const Field& field) {
+  return (field.type >= 1 && field.type <= 6) || field.type == 8 || field.type == 9;
+}
+
 // `payload` is as much of the record as can be read, `size` what its cell says that it holds.
-// SQLite reads a column once the types before it and its own make sense, and only as far as the
-// bytes of that column; a record whose header says that it ends means what it says.
+// A column is read once the types before it and its own make sense, and only as far as the bytes
+// of that column, as SQLite reads it; and, as its recovery reads it, though the cell gives more
+// bytes than the columns take.
 std::optional<Row> ReadAsSqlite(ByteView payload, std::uint64_t size, std::size_t columns) {
   ByteReader header(payload);
   const std::optional<std::uint64_t> header_size = header.Varint();
@@ -70,8 +73,7 @@ std::optional<Row> ReadAsSqlite(ByteView payload, std::uint64_t size, std::size_
     const std::uint64_t field_size = FieldSize(*type);
     if (field_size > size - end) return std::nullopt;
     end += field_size;
-    const bool header_ended = header.at() >= *header_size;
-    if (header_ended && (header.at() > *header_size || end != size)) return std::nullopt;
+    if (header.at() > *header_size) return std::nullopt;
     if (end > payload.size()) return std::nullopt;
     const auto begin = static_cast<std::size_t>(end - field_size);
     row.fields.push_back({*type, std::string(payload.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -102,13 +104,8 @@ std::optional<Row> ReadShaped(ByteView payload, std::uint64_t size) {
     if (!bytes) return std::nullopt;
     row.fields.push_back({*type, std::string(bytes->begin(), bytes->end())});
   }
-  const bool text_key = row.fields.size() == 2 && row.key().type >= 13 && row.key().type % 2 == 1;
-  return text_key ? std::optional<Row>(std::move(row)) : std::nullopt;
-}
-
-bool IsText(const Field& field) { return field.type >= 13 && field.type % 2 == 1; }
-bool IsInteger(const Field& field) {
-  return (field.type >= 1 && field.type <= 6) || field.type == 8 || field.type == 9;
+  return row.fields.size() == 2 && IsText(row.key()) ? std::optional<Row>(std::move(row))
+                                                     : std::nullopt;
 }
 
 std::int64_t Integer(const Field& field) {
@@ -204,54 +201,42 @@ bool Named(const Field& field, std::string_view name) {
   return false;
 }
 
-// What a page is to the store. A page of a tree belongs to one tree, a part of a long value to one
-// chain of such parts; the free list and the leaves that no tree reaches have one owner each.
-enum class Role : std::uint8_t { kTree, kFree, kOverflow, kLostLeaf };
+// What a page is to the store, as its own bytes bear it out. A page of a tree belongs to the first
+// tree that reaches it; a part of a long value to the chain that reaches it in the fewest steps;
+// a leaf that no tree reaches to the search for lost leaves. The list of free pages claims none:
+// what it names is only kept out of that search.
+enum class Role : std::uint8_t {
+  kTree,
+  kStray,  // Reached by an index's tree but no page of an index, such as a stale copy of a leaf.
+  kOverflow,
+  kLostLeaf,
+};
 using Owner = std::uint32_t;
+
+struct Claim {
+  Role role;
+  Owner owner;
+  std::uint64_t step = 0;  // Of a part of a long value: how far along its chain it stands.
+  bool disputed = false;   // Two chains reach it in as many steps, so that it is read for neither.
+};
 
 class Roles {
  public:
-  // What a claim on a page that its bytes bear out comes to.
-  enum class Staked {
-    kFirst,     // Nothing else had claimed it.
-    kAgain,     // The same owner had, in the same role: a tree that leads to it twice.
-    kDisputed,  // Another had, so that it is read for neither.
-    kSettled,   // It was disputed already.
-  };
-
-  Staked Stake(PageNumber page, Role role, Owner owner) {
-    const auto [claim, first] = claims_.try_emplace(page, Claim{role, owner});
-    if (first) return Staked::kFirst;
-    if (claim->second.disputed) return Staked::kSettled;
-    if (claim->second.role == role && claim->second.owner == owner) return Staked::kAgain;
-    claim->second.disputed = true;
-    return Staked::kDisputed;
+  // Whether nothing had claimed the page before.
+  bool Stake(PageNumber page, const Claim& claim) {
+    return claims_.try_emplace(page, claim).second;
+  }
+  void Dispute(PageNumber page) { claims_.at(page).disputed = true; }
+  const Claim* Of(PageNumber page) const {
+    const auto claim = claims_.find(page);
+    return claim == claims_.end() ? nullptr : &claim->second;
   }
   bool Holds(PageNumber page, Role role, Owner owner) const {
-    const auto claim = claims_.find(page);
-    return claim != claims_.end() && !claim->second.disputed && claim->second.role == role &&
-           claim->second.owner == owner;
-  }
-  // The owner of an undisputed page in that role.
-  std::optional<Owner> OwnerOf(PageNumber page, Role role) const {
-    const auto claim = claims_.find(page);
-    if (claim == claims_.end() || claim->second.disputed || claim->second.role != role) {
-      return std::nullopt;
-    }
-    return claim->second.owner;
-  }
-  bool Unclaimed(PageNumber page) const { return !claims_.contains(page); }
-  bool Disputed(PageNumber page) const {
-    const auto claim = claims_.find(page);
-    return claim != claims_.end() && claim->second.disputed;
+    const Claim* claim = Of(page);
+    return claim != nullptr && !claim->disputed && claim->role == role && claim->owner == owner;
   }
 
  private:
-  struct Claim {
-    Role role;
-    Owner owner;
-    bool disputed = false;
-  };
   // Only of the pages that are claimed, so that they cost what the store holds.
   std::unordered_map<PageNumber, Claim> claims_;
 };
@@ -277,13 +262,59 @@ struct Spill {
   std::uint64_t pages;
 };
 
+// The pages of one long payload's rest, in order, each once.
+struct Chain {
+  std::uint64_t due = 0;
+  std::vector<PageNumber> pages;
+  PageNumber next = 0;  // The page to claim next, or 0 once it has ended.
+};
+
 class Rescue {
  public:
   explicit Rescue(const StorePages& pages) : pages_(pages) {}
 
   RescuedRows Run() {
+    auto [root, other_trees] = ReadSchema();
+    const Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
+    // The store has one table, whatever the schema calls it: every table's tree is read for rows
+    // of its shape. Those go first, so that no index's tree can keep one of their pages.
+    std::stable_partition(other_trees.begin(), other_trees.end(),
+                          [](const auto& tree) { return tree.second; });
+    std::vector<Tree> tables;
+    Owner owner = kOwnTree;
+    // A tree that the schema names again, by damage or by design, is walked once.
+    std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
+    for (const auto& [other, table] : other_trees) {
+      if (!walked.insert(other).second) continue;
+      Tree tree = Walk(other, ++owner, table);
+      if (table) tables.push_back(std::move(tree));
+    }
+    MarkFreePages();
+    StakeSpills();
+    // Only now is each page's role known.
+    for (const PageNumber leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
+    for (const Tree& table : tables) {
+      for (const PageNumber leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
+    }
+    if (!own.whole || !EveryPageAccountedFor()) ReadLostLeaves();
+    return Newest();
+  }
+
+ private:
+  // The leaves that a walk claimed for a tree. It is whole where each page is where it should be,
+  // reached once, and each row in the order of the rowids.
+  struct Tree {
+    Owner owner = kSchemaTree;
+    bool whole = true;
+    std::vector<PageNumber> leaves;
+  };
+
+  bool Plausible(std::uint64_t page) const { return page >= 2 && page <= pages_.last(); }
+
+  // The table's root, and every other tree with whether it is a table's.
+  std::pair<std::optional<PageNumber>, std::vector<std::pair<PageNumber, bool>>> ReadSchema() {
     std::optional<PageNumber> root;
-    std::vector<std::pair<PageNumber, bool>> other_trees;  // With whether each is a table's.
+    std::vector<std::pair<PageNumber, bool>> other_trees;
     Walk(kSchemaRoot, kSchemaTree, /*table=*/true, [&](const TreePage& leaf, ByteView bytes) {
       for (const Cell& cell : leaf.cells) {
         const std::optional<Row> row =
@@ -299,57 +330,27 @@ class Rescue {
         }
       }
     });
-    const Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
-    Owner tree = kOwnTree;
-    // A tree that the schema names again, by damage or by design, is walked once.
-    std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
-    for (const auto& [other, table] : other_trees) {
-      if (walked.insert(other).second) Walk(other, ++tree, table);
-    }
-    MarkFreePages();
-    StakeSpills();
-    // Only now is each page's role known.
-    const bool whole = own.whole && std::ranges::none_of(own.pages, [&](PageNumber page) {
-                         return roles_.Disputed(page);
-                       });
-    for (const PageNumber leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
-    if (!whole) ReadLostLeaves();
-    return Newest();
+    return {root, std::move(other_trees)};
   }
 
- private:
-  // The pages that a walk claimed for a tree. It is whole where each page is where it should be,
-  // reached once, and each row in the order of the rowids.
-  struct Tree {
-    bool whole = true;
-    std::vector<PageNumber> pages;
-    std::vector<PageNumber> leaves;
-  };
-
   // Every page that the tree from `root` reaches and that its bytes show to be one of its kind,
-  // claimed for it; `leaf` is shown each leaf that no other tree claimed first.
+  // claimed for it unless another tree claimed it first; `leaf` is shown each leaf that it claims.
   Tree Walk(PageNumber root, Owner owner, bool table,
             const std::function<void(const TreePage&, ByteView)>& leaf = {}) {
-    Tree tree;
+    Tree tree{.owner = owner};
     std::optional<std::size_t> leaf_depth;
     std::optional<Rowid> last;
     std::vector<Due> due = {{root, std::nullopt, std::nullopt, 1}};
     while (!due.empty()) {
       const Due next = due.back();
       due.pop_back();
-      const bool allowed = next.page != 0 && next.page <= pages_.last() &&
-                           (next.page != kSchemaRoot || owner == kSchemaTree) &&
-                           !roles_.Disputed(next.page);
-      const PageBytes bytes = allowed ? pages_.Page(next.page) : PageBytes();
-      const std::optional<TreePage> page = ReadTreePage(bytes, next.page);
-      if (!page || IsTable(page->kind) != table) {
+      PageBytes bytes;
+      const std::optional<TreePage> page = Reach(next.page, owner, table, bytes);
+      if (!page) {
         tree.whole = false;
         continue;
       }
-      const Roles::Staked staked = roles_.Stake(next.page, Role::kTree, owner);
-      tree.whole = tree.whole && staked == Roles::Staked::kFirst && page->sound;
-      if (staked != Roles::Staked::kFirst) continue;
-      tree.pages.push_back(next.page);
+      tree.whole = tree.whole && page->sound;
       NoteSpills(*page);
       if (IsInterior(page->kind)) {
         tree.whole = Branch(*page, next, table, due) && tree.whole;
@@ -366,6 +367,30 @@ class Rescue {
       if (leaf) leaf(*page, bytes);
     }
     return tree;
+  }
+
+  // The page that a pointer of a tree leads to, claimed for it, where it is of the tree's kind and
+  // nothing claimed it first. No page is read again once it is claimed, nor once it showed that it
+  // is of no use to a tree of this kind, however many pointers lead to it.
+  std::optional<TreePage> Reach(PageNumber number, Owner owner, bool table, PageBytes& bytes) {
+    const bool allowed = number != 0 && number <= pages_.last() &&
+                         (number != kSchemaRoot || owner == kSchemaTree) &&
+                         roles_.Of(number) == nullptr;
+    const auto unfit = unfit_.find(number);
+    if (!allowed ||
+        (unfit != unfit_.end() && (!unfit->second || IsTable(*unfit->second) == !table))) {
+      return std::nullopt;
+    }
+    bytes = pages_.Page(number);
+    std::optional<TreePage> page = ReadTreePage(bytes, number);
+    if (page && IsTable(page->kind) == table) {
+      roles_.Stake(number, {.role = Role::kTree, .owner = owner});
+      return page;
+    }
+    unfit_[number] = page ? std::optional(page->kind) : std::nullopt;
+    // What an index's tree leads to is none of the table's, whatever its bytes say.
+    if (page && !table) roles_.Stake(number, {.role = Role::kStray, .owner = owner});
+    return std::nullopt;
   }
 
   // Queues the pages below, in order; whether their keys are.
@@ -395,48 +420,85 @@ class Rescue {
     }
   }
 
-  // Each chain of parts of a long payload is claimed page by page as far as the pages bear it
-  // out: each names the next, or none.
+  // Each chain of parts of a long payload is claimed a step at a time, all chains together, as far
+  // as the pages bear it out: each names the next, or none. A page goes to the chain that reaches
+  // it in the fewest steps, so that a chain led astray into another stops where the other begins;
+  // one that two chains reach in as many steps is read for neither.
   void StakeSpills() {
+    std::vector<Owner> open;
     for (const Spill& spill : std::exchange(spills_, {})) {
-      const Owner chain = next_chain_++;
-      PageNumber page = spill.first;
-      for (std::uint64_t part = 0; part < spill.pages && page != 0 && page <= pages_.last();
-           ++part) {
-        if (roles_.Disputed(page)) break;
-        const PageBytes bytes = pages_.Page(page);
-        const PageNumber next = PageNumberAt(bytes, 0);
-        if (next > pages_.last() ||
-            roles_.Stake(page, Role::kOverflow, chain) != Roles::Staked::kFirst) {
-          break;
+      open.push_back(static_cast<Owner>(chains_.size()));
+      chains_.push_back({.due = spill.pages, .next = spill.first});
+    }
+    for (std::uint64_t step = 0; !open.empty(); ++step) {
+      std::vector<Owner> still_open;
+      for (const Owner owner : open) {
+        Chain& chain = chains_[owner];
+        const PageNumber page = std::exchange(chain.next, 0);
+        if (!Plausible(page) || chain.pages.size() >= chain.due || not_a_part_.contains(page)) {
+          continue;
         }
-        page = next;
+        if (const Claim* claim = roles_.Of(page)) {
+          if (claim->role == Role::kOverflow && claim->step == step && !claim->disputed) {
+            roles_.Dispute(page);
+            chains_[claim->owner].pages.pop_back();
+            chains_[claim->owner].next = 0;
+          }
+          continue;
+        }
+        const PageNumber next = Word(pages_.Page(page), 0);
+        if (next != 0 && !Plausible(next)) {
+          not_a_part_.insert(page);
+          continue;
+        }
+        roles_.Stake(page, {.role = Role::kOverflow, .owner = owner, .step = step});
+        chain.pages.push_back(page);
+        chain.next = next;
+        still_open.push_back(owner);
       }
+      std::erase_if(still_open, [&](Owner owner) { return chains_[owner].next == 0; });
+      open = std::move(still_open);
     }
   }
 
-  // The list of free pages, as far as its pages bear it out: none of them holds any of the table.
+  // The list of free pages, as far as its pages bear it out: none of them holds any of the table,
+  // unless another role claims it.
   void MarkFreePages() {
     constexpr std::size_t kFirstTrunkAt = 32;
+    constexpr std::size_t kFreePagesAt = 36;
     const std::size_t most_leaves = pages_.usable_size() / kPageNumberSize - 2;
     const PageBytes header = pages_.Page(kSchemaRoot);
-    auto trunk = PageNumberAt(header, kFirstTrunkAt);
-    const auto plausible = [&](std::uint64_t page) { return page >= 2 && page <= pages_.last(); };
-    while (plausible(trunk)) {
+    PageNumber trunk = Word(header, kFirstTrunkAt);
+    std::set<PageNumber> trunks;
+    while (Plausible(trunk) && trunks.insert(trunk).second) {
       const PageBytes bytes = pages_.Page(trunk);
-      const std::uint64_t next = PageNumberAt(bytes, 0);
-      const std::uint64_t count = BigEndian(bytes, kPageNumberSize, 4).value_or(0);
-      if ((next != 0 && !plausible(next)) || count > most_leaves) return;
+      const PageNumber next = Word(bytes, 0);
+      const std::uint64_t count = Word(bytes, kPageNumberSize);
+      if ((next != 0 && !Plausible(next)) || count > most_leaves) break;
       std::vector<PageNumber> leaves;
       for (std::uint64_t leaf = 0; leaf < count; ++leaf) {
-        const std::uint64_t number = PageNumberAt(bytes, kPageNumberSize * (2 + leaf));
-        if (!plausible(number)) return;
-        leaves.push_back(static_cast<PageNumber>(number));
+        leaves.push_back(Word(bytes, kPageNumberSize * (2 + leaf)));
       }
-      if (roles_.Stake(trunk, Role::kFree, 0) != Roles::Staked::kFirst) return;
-      for (const PageNumber leaf : leaves) roles_.Stake(leaf, Role::kFree, 0);
-      trunk = static_cast<PageNumber>(next);
+      if (!std::ranges::all_of(leaves, [&](PageNumber leaf) { return Plausible(leaf); })) break;
+      free_.insert(trunk);
+      free_.insert(leaves.begin(), leaves.end());
+      trunk = next;
     }
+    // Pages that the header counts as free and the list no longer names.
+    const std::uint64_t counted = Word(header, kFreePagesAt);
+    unlisted_ = counted > free_.size() ? counted - free_.size() : 0;
+  }
+
+  // As SQLite's check counts them: on a tree, on the list of free pages or in a chain of a long
+  // value. Pages that the list no longer names, where it is broken, may be its own.
+  bool EveryPageAccountedFor() const {
+    std::uint64_t unaccounted = 0;
+    pages_.ForEachPageHeld([&](PageNumber page) {
+      if (page != kSchemaRoot && roles_.Of(page) == nullptr && !free_.contains(page)) {
+        ++unaccounted;
+      }
+    });
+    return unaccounted <= unlisted_;
   }
 
   // Leaves that the damaged tree no longer reaches, and that nothing else claims. They are all
@@ -445,11 +507,13 @@ class Rescue {
   void ReadLostLeaves() {
     std::vector<PageNumber> lost;
     pages_.ForEachPage(
-        [&](PageNumber page) { return page != kSchemaRoot && roles_.Unclaimed(page); },
+        [&](PageNumber page) {
+          return page != kSchemaRoot && roles_.Of(page) == nullptr && !free_.contains(page);
+        },
         [&](PageNumber page, ByteView bytes) {
           const std::optional<TreePage> leaf = ReadTreePage(bytes, page);
           if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
-          roles_.Stake(page, Role::kLostLeaf, 0);
+          roles_.Stake(page, {.role = Role::kLostLeaf, .owner = 0});
           lost.push_back(page);
           NoteSpills(*leaf);
         });
@@ -457,18 +521,20 @@ class Rescue {
     for (const PageNumber page : lost) ReadLeaf(page, Role::kLostLeaf, 0);
   }
 
-  // One that its walk or the search for lost leaves found to be a leaf of a table.
+  // One that its walk or the search for lost leaves found to be a leaf of a table. Only the
+  // table's own tree is read as SQLite reads it; elsewhere only rows of the table's shape count.
   void ReadLeaf(PageNumber number, Role role, Owner owner) {
     if (!roles_.Holds(number, role, owner)) return;
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> leaf = ReadTreePage(bytes, number);
-    if (!leaf) return;
+    if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
     for (const Cell& cell : leaf->cells) {
       const std::string payload = Payload(bytes, cell);
       payload_bytes_ += payload.size();
       const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-      std::optional<Row> row =
-          role == Role::kTree ? ReadAsSqlite(view, cell.size, 2) : ReadShaped(view, cell.size);
+      std::optional<Row> row = role == Role::kTree && owner == kOwnTree
+                                   ? ReadAsSqlite(view, cell.size, 2)
+                                   : ReadShaped(view, cell.size);
       if (!row) continue;
       row->rowid = cell.key;
       Take(std::move(*row));
@@ -476,16 +542,18 @@ class Rescue {
   }
 
   // As much of a cell's payload as can be read: its bytes on the page, and those of the pages of
-  // its own chain.
+  // its own chain, which are never more than the chain's pages hold.
   std::string Payload(ByteView page, const Cell& cell) {
     std::string payload(page.begin() + static_cast<std::ptrdiff_t>(cell.local_at),
                         page.begin() + static_cast<std::ptrdiff_t>(cell.local_at + cell.local));
     if (cell.local >= cell.size) return payload;
-    const std::optional<Owner> chain = roles_.OwnerOf(cell.overflow, Role::kOverflow);
-    PageNumber next = cell.overflow;
-    while (chain && payload.size() < cell.size && roles_.Holds(next, Role::kOverflow, *chain)) {
+    const Claim* first = roles_.Of(cell.overflow);
+    if (first == nullptr || first->role != Role::kOverflow || first->step != 0 || first->disputed) {
+      return payload;
+    }
+    for (const PageNumber next : chains_[first->owner].pages) {
+      if (payload.size() >= cell.size) break;
       const PageBytes part = pages_.Page(next);
-      next = PageNumberAt(part, 0);
       const std::size_t size =
           std::min<std::uint64_t>(part.size() - kPageNumberSize, cell.size - payload.size());
       payload.append(part.begin() + kPageNumberSize,
@@ -538,8 +606,13 @@ class Rescue {
 
   const StorePages& pages_;
   Roles roles_;
-  std::vector<Spill> spills_;  // Of the pages claimed since they were last staked.
-  Owner next_chain_ = 0;
+  // Pages that walks reached but could not claim, with their kind where they are of a tree.
+  std::unordered_map<PageNumber, std::optional<PageKind>> unfit_;
+  std::vector<Spill> spills_;                  // Of the pages claimed since they were last staked.
+  std::vector<Chain> chains_;                  // By their owner.
+  std::unordered_set<PageNumber> not_a_part_;  // Pages whose bytes name no next page.
+  std::unordered_set<PageNumber> free_;        // Named by the list of free pages.
+  std::uint64_t unlisted_ = 0;
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };

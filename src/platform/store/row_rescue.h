@@ -1,11 +1,12 @@
-// What a damaged store still gives: the rows of its table on every page that the table's tree
-// reaches, read as SQLite reads them there, and, where the tree is no longer whole, on every other
-// leaf that nothing else claims, where only rows of the table's own shape count. The role of each
-// page is settled before any value is read from it: a page of a tree, one on the list of free
-// pages, or part of a value too long for its page. One that two roles claim, and whose own bytes
-// do not show which it has, gives neither's values. Of the rows of one key, the one with the
-// highest rowid is the newest: the game's connections zero what they free, so that no row erased
-// before rowids started again from 1 is left to outrank a newer one.
+// What a damaged store still gives: the rows of its table on every page that a table's tree
+// reaches, read on the table's own tree as SQLite or its recovery reads them, and, where the tree
+// is not whole or some page that holds bytes is accounted for by no role, on every other leaf that
+// nothing else claims, where only rows of the table's own shape count. The role of each page is
+// settled before any value is read from it, by what its bytes bear out: a page of a tree, part of
+// a value too long for its page, or a leaf that no tree reaches. What the list of free pages names
+// is only kept out of the search for lost leaves. Of the rows of one key, the one with the highest
+// rowid is the newest: the game's connections zero what they free, so that no row erased before
+// rowids started again from 1 is left to outrank a newer one.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,8 @@ namespace tilegrove {
 
 struct RescuedRows {
   PreferenceMap values;
-  // Each page is read once to learn its role and once more for its values, and once for each
-  // pointer of another tree or list that damage leads to it.
+  // Each page is read once to learn its role and once more for its values, however many pointers
+  // lead to it.
   std::uint64_t pages_read = 0;
   // Of the records read for values: no more than the pages hold, however their cells overlap.
   std::uint64_t payload_bytes = 0;

@@ -13,7 +13,6 @@ namespace tilegrove {
 namespace {
 
 constexpr std::size_t kUsualPageSize = 4096;
-constexpr std::size_t kLargestPageSize = 65536;
 constexpr std::array<std::size_t, 8> kPageSizes = {512,  1024,  2048,  4096,
                                                    8192, 16384, 32768, 65536};
 // A page keeps at most this many bytes for extensions at its end, and SQLite may leave up to this
@@ -28,10 +27,6 @@ constexpr std::size_t kPieceSize = kLargestPageSize;
 constexpr std::size_t kLoggedSample = 1024;
 // What the database file is read by, page after page.
 constexpr std::size_t kStretchSize = std::size_t{1} << 20U;
-
-std::uint32_t Word(ByteView bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(BigEndian(bytes, at, 4).value_or(0));
-}
 
 bool IsPageSize(std::size_t size) {
   return std::ranges::find(kPageSizes, size) != kPageSizes.end();
@@ -66,6 +61,7 @@ class LogChecksum {
 struct Evidence {
   std::size_t pages = 0;    // That look like pages of a tree of this size,
   std::size_t highest = 0;  // and the highest end of their cells.
+  bool first_page = false;  // Whether the first page is among them.
 
   void Add(ByteView page, PageNumber number) {
     const std::optional<std::size_t> end = ContentEnd(page, number);
@@ -73,6 +69,7 @@ struct Evidence {
     if (!end || *end + kMostUnusedAtTheTop < least) return;
     ++pages;
     highest = std::max(highest, *end);
+    first_page = first_page || number == 1;
   }
   // Each page of `size` in a piece of the file that begins at `at`.
   void AddEach(ByteView piece, std::uint64_t at, std::size_t size) {
@@ -109,13 +106,73 @@ EvidenceBySize SampleDatabase(const OpenFile& database, std::uint64_t& bytes_rea
 // The header's reserved bytes, where the cells end just below them; otherwise the end of the
 // highest cell, or with no page to show it, the whole page.
 std::size_t UsableSize(std::size_t page_size, std::size_t reserved, const Evidence& evidence) {
-  const std::size_t written = page_size - reserved;
-  if (written >= kLeastUsableSize &&
+  const std::size_t by_header = page_size - reserved;
+  if (by_header >= kLeastUsableSize &&
       (evidence.pages == 0 ||
-       (written >= evidence.highest && written <= evidence.highest + kMostUnusedAtTheTop))) {
-    return written;
+       (by_header >= evidence.highest && by_header <= evidence.highest + kMostUnusedAtTheTop))) {
+    return by_header;
   }
   return evidence.pages > 0 ? std::max(evidence.highest, kLeastUsableSize) : page_size;
+}
+
+template <typename Sizes>
+auto& Of(Sizes& evidence, std::size_t page_size) {
+  return evidence.at(
+      static_cast<std::size_t>(std::ranges::find(kPageSizes, page_size) - kPageSizes.begin()));
+}
+
+// What the first page's header says of the store, where it says anything that can be.
+struct FirstPageHeader {
+  std::size_t page_size = 0;  // 0 where it is no size that SQLite writes.
+  std::size_t reserved = 0;
+  std::optional<TextEncoding> encoding;
+};
+
+FirstPageHeader ReadFirstPageHeader(ByteView page) {
+  constexpr std::size_t kPageSizeAt = 16;
+  constexpr std::size_t kReservedAt = 20;
+  constexpr std::size_t kEncodingAt = 56;
+  FirstPageHeader header;
+  const auto page_size = static_cast<std::size_t>(BigEndian(page, kPageSizeAt, 2).value_or(0));
+  // Two bytes cannot hold the largest size, which they write as 1.
+  header.page_size = page_size == 1 ? kLargestPageSize : page_size;
+  if (!IsPageSize(header.page_size)) header.page_size = 0;
+  header.reserved = static_cast<std::size_t>(BigEndian(page, kReservedAt, 1).value_or(0));
+  switch (Word(page, kEncodingAt)) {
+    case 1:
+      header.encoding = TextEncoding::kUtf8;
+      break;
+    case 2:
+      header.encoding = TextEncoding::kUtf16Little;
+      break;
+    case 3:
+      header.encoding = TextEncoding::kUtf16Big;
+      break;
+    default:
+      break;
+  }
+  return header;
+}
+
+// The header's size where the first page, read at that size, bears it out; otherwise the size
+// that most pages bear out, and with none to show it, the header's or the usual one.
+std::size_t PageSize(const FirstPageHeader& header, const EvidenceBySize& evidence) {
+  if (header.page_size != 0 && Of(evidence, header.page_size).first_page) return header.page_size;
+  const Evidence* best = &evidence.front();
+  for (const Evidence& size : evidence) {
+    if (size.pages > best->pages) best = &size;
+  }
+  if (best->pages > 0) return kPageSizes.at(static_cast<std::size_t>(best - evidence.data()));
+  return header.page_size != 0 ? header.page_size : kUsualPageSize;
+}
+
+// The size that the log's commits give, or that the pages bear out; and of each page, the bytes
+// that its cells may use.
+PageGeometry FindGeometry(const FirstPageHeader& header, std::size_t log_page_size,
+                          EvidenceBySize& evidence) {
+  const std::size_t page_size = log_page_size != 0 ? log_page_size : PageSize(header, evidence);
+  return {.page_size = page_size,
+          .usable_size = UsableSize(page_size, header.reserved, Of(evidence, page_size))};
 }
 
 }  // namespace
@@ -184,7 +241,21 @@ std::optional<StorePages> StorePages::Open(const std::filesystem::path& database
 StorePages::StorePages(OpenFile database, OpenFile log)
     : database_(std::move(database)), log_(std::move(log)) {
   ReadLog();
-  FindGeometry();
+  EvidenceBySize evidence = SampleDatabase(database_, bytes_read_);
+  // A log whose pages the database's own do not share at all is another store's.
+  if (log_page_size_ != 0 && Of(evidence, log_page_size_).pages == 0 &&
+      std::ranges::any_of(evidence, [](const Evidence& size) { return size.pages > 0; })) {
+    in_log_.clear();
+    committed_count_ = 0;
+    log_page_size_ = 0;
+  }
+  if (log_page_size_ != 0) {
+    SampleLog(
+        [&](PageNumber number, ByteView page) { Of(evidence, log_page_size_).Add(page, number); });
+  }
+  const FirstPageHeader header = ReadFirstPageHeader(FirstPage(TreeHeaderAt(1)));
+  encoding_ = header.encoding;
+  geometry_ = FindGeometry(header, log_page_size_, evidence);
   FindLast();
 }
 
@@ -229,55 +300,15 @@ void StorePages::ReadLog() {
   std::erase_if(in_log_, [&](const auto& logged) { return logged.first > committed_count_; });
 }
 
-void StorePages::FindGeometry() {
-  constexpr std::size_t kPageSizeAt = 16;
-  constexpr std::size_t kReservedAt = 20;
-  constexpr std::size_t kEncodingAt = 56;
-  const PageBytes header = FirstPage(TreeHeaderAt(1));
-  const std::uint32_t encoding = Word(header, kEncodingAt);
-  if (encoding == 1) encoding_ = TextEncoding::kUtf8;
-  if (encoding == 2) encoding_ = TextEncoding::kUtf16Little;
-  if (encoding == 3) encoding_ = TextEncoding::kUtf16Big;
-  const auto written_field =
-      static_cast<std::size_t>(BigEndian(header, kPageSizeAt, 2).value_or(0));
-  const std::size_t written = written_field == 1 ? kLargestPageSize : written_field;
-
-  EvidenceBySize evidence = SampleDatabase(database_, bytes_read_);
-  const auto of = [&](std::size_t size) -> Evidence& {
-    return evidence.at(
-        static_cast<std::size_t>(std::ranges::find(kPageSizes, size) - kPageSizes.begin()));
-  };
-  // The size that most pages bear out, and of two that as many do, the one that the header gives.
-  const Evidence* best = &evidence.front();
-  for (const Evidence& size : evidence) {
-    if (size.pages > best->pages ||
-        (size.pages == best->pages && IsPageSize(written) && &size == &of(written))) {
-      best = &size;
-    }
-  }
-  // A log whose pages the database's own do not share at all is another store's.
-  if (log_page_size_ != 0 && of(log_page_size_).pages == 0 && best->pages > 0) {
-    in_log_.clear();
-    committed_count_ = 0;
-    log_page_size_ = 0;
-  }
-  std::size_t page_size = kPageSizes.at(static_cast<std::size_t>(best - evidence.data()));
-  if (log_page_size_ != 0) {
-    page_size = log_page_size_;
-  } else if (best->pages == 0) {
-    page_size = IsPageSize(written) ? written : kUsualPageSize;
-  }
-  Evidence& chosen = of(page_size);
+void StorePages::SampleLog(const std::function<void(PageNumber, ByteView)>& show) const {
   std::size_t looked_at = 0;
+  PageBytes page(log_page_size_);
   for (const auto& [number, at] : in_log_) {
     if (++looked_at > kLoggedSample) break;
-    PageBytes page(page_size);
     log_.Read(at, page);
     bytes_read_ += page.size();
-    chosen.Add(page, number);
+    show(number, page);
   }
-  geometry_ = {.page_size = page_size,
-               .usable_size = UsableSize(page_size, header[kReservedAt], chosen)};
 }
 
 void StorePages::FindLast() {
@@ -330,15 +361,33 @@ void StorePages::ForEachPage(const std::function<bool(PageNumber)>& wanted,
       visit(number, in_file);
     }
   };
+  ForEachStretch(
+      [&](std::uint64_t first, std::uint64_t last) { ReadStretches(first, last, wanted, show); });
+  show(last_, {});
+}
+
+void StorePages::ForEachPageHeld(const std::function<void(PageNumber)>& visit) const {
+  ForEachStretch([&](std::uint64_t first, std::uint64_t last) {
+    for (std::uint64_t number = first; number <= last; ++number) {
+      if (!in_log_.contains(static_cast<PageNumber>(number)))
+        visit(static_cast<PageNumber>(number));
+    }
+  });
+  for (const auto& logged : in_log_) visit(logged.first);
+}
+
+// The pages of the database file from the first that holds bytes to the last, a stretch of them
+// that hold bytes at a time.
+void StorePages::ForEachStretch(
+    const std::function<void(std::uint64_t first, std::uint64_t last)>& visit) const {
   const std::size_t size = geometry_.page_size;
-  std::uint64_t shown = 0;  // The highest page of the database file shown so far.
+  std::uint64_t shown = 0;  // The highest page shown so far.
   for (auto data = database_.DataFrom(0); data && shown < last_;
        data = database_.DataFrom(shown * size)) {
     const std::uint64_t first = std::max(data->first / size + 1, shown + 1);
     shown = std::max(shown, std::min<std::uint64_t>((data->second + size - 1) / size, last_));
-    ReadStretches(first, shown, wanted, show);
+    if (first <= shown) visit(first, shown);
   }
-  show(last_, {});
 }
 
 // Pages from `first` to `last`, a stretch at a time, each stretch read only where one of its pages

@@ -1,9 +1,10 @@
 // A store's pages as SQLite reads them, straight from the bytes of its files, so that no damage
 // stops the reading: each page from the log where the log holds a committed version of it, and from
-// the database file otherwise. Nothing that the files say of themselves is believed before the
-// bytes bear it out: the size of the pages, and the bytes that each keeps for extensions, come
-// from the pages themselves wherever the first page's header disagrees with them; and the files
-// are read a piece at a time, only where they hold bytes, whatever length they claim.
+// the database file otherwise. The size of the pages is the log's, or the first page's header's
+// where the first page read at that size bears it out, or else the size that most pages bear out;
+// the bytes that each keeps for extensions are the header's only where the cells end just below
+// them. The files are read a piece at a time, only where they hold bytes, whatever length they
+// claim.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,8 @@ class StorePages {
   // shown to `visit`.
   void ForEachPage(const std::function<bool(PageNumber)>& wanted,
                    const std::function<void(PageNumber, ByteView)>& visit) const;
+  // The number of every page that holds bytes, once each, in no order, without reading any.
+  void ForEachPageHeld(const std::function<void(PageNumber)>& visit) const;
 
   // Pages given by `Page` or shown by `ForEachPage`, and the bytes read for them and for finding
   // their geometry.
@@ -84,8 +87,11 @@ class StorePages {
 
   // The log counts as far as its last commit among the frames that follow on from each other.
   void ReadLog();
-  void FindGeometry();
+  // Up to a sample's worth of the log's pages.
+  void SampleLog(const std::function<void(PageNumber, ByteView)>& show) const;
   void FindLast();
+  void ForEachStretch(
+      const std::function<void(std::uint64_t first, std::uint64_t last)>& visit) const;
   void ReadStretches(std::uint64_t first, std::uint64_t last,
                      const std::function<bool(PageNumber)>& wanted,
                      const std::function<void(PageNumber, ByteView)>& show) const;

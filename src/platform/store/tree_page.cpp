@@ -1,6 +1,7 @@
 #include "platform/store/tree_page.h"
 
-#include <map>
+#include <algorithm>
+#include <set>
 
 namespace tilegrove {
 namespace {
@@ -41,12 +42,11 @@ std::optional<Header> ReadHeader(ByteView page, PageNumber number) {
   const std::optional<std::uint64_t> right =
       IsInterior(*kind) ? reader.Number(kPageNumberSize) : std::optional<std::uint64_t>(0);
   if (!first_free || !cells || !content_at || !right) return std::nullopt;
-  constexpr std::size_t kLargestPage = 65536;
   return Header{
       .kind = *kind,
       .first_free = static_cast<std::size_t>(*first_free),
       .cells = static_cast<std::size_t>(*cells),
-      .content_at = *content_at == 0 ? kLargestPage : static_cast<std::size_t>(*content_at),
+      .content_at = *content_at == 0 ? kLargestPageSize : static_cast<std::size_t>(*content_at),
       .right = static_cast<PageNumber>(*right),
       .pointers_at = reader.at()};
 }
@@ -102,7 +102,13 @@ std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
   const std::optional<Header> header = ReadHeader(page, number);
   if (!header) return std::nullopt;
   TreePage tree{.kind = header->kind, .right = header->right};
-  std::map<std::size_t, std::size_t> taken;  // The bytes of each cell kept, by where it begins.
+  struct Read {
+    Cell cell;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Read> read;  // In the order of the pointers, each place once.
+  std::set<std::size_t> begins;
   for (std::size_t cell = 0; cell < header->cells; ++cell) {
     const std::optional<std::uint64_t> at =
         BigEndian(page, header->pointers_at + kPointerSize * cell, kPointerSize);
@@ -111,21 +117,39 @@ std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
       break;
     }
     const auto begin = static_cast<std::size_t>(*at);
-    const std::optional<std::pair<Cell, std::size_t>> read =
+    const std::optional<std::pair<Cell, std::size_t>> cell_read =
         begin < header->pointers_end() ? std::nullopt : ReadCell(page, begin, header->kind);
-    if (!read) {
+    // A second pointer to a cell gives nothing more.
+    if (cell_read && begins.insert(begin).second) {
+      read.push_back({cell_read->first, begin, cell_read->second});
+    } else {
       tree.sound = false;
-      continue;
     }
-    const auto after = taken.lower_bound(begin);
-    const bool shared = (after != taken.end() && after->first < read->second) ||
-                        (after != taken.begin() && std::prev(after)->second > begin);
-    if (shared) {
+  }
+  // The most cells that share no byte: each time, the one that ends first of those that begin
+  // past the last one kept.
+  std::vector<std::size_t> by_end(read.size());
+  for (std::size_t cell = 0; cell < read.size(); ++cell) by_end[cell] = cell;
+  std::ranges::sort(by_end, [&](std::size_t left, std::size_t right) {
+    return std::pair(read[left].end, read[left].begin) <
+           std::pair(read[right].end, read[right].begin);
+  });
+  std::vector<bool> kept(read.size(), false);
+  std::size_t free_from = 0;
+  for (const std::size_t cell : by_end) {
+    if (read[cell].begin < free_from) continue;
+    kept[cell] = true;
+    free_from = read[cell].end;
+  }
+  std::size_t room = page.size();  // For cells that share bytes with those.
+  for (std::size_t cell = 0; cell < read.size(); ++cell) {
+    if (!kept[cell]) {
       tree.sound = false;
-      continue;
+      const std::size_t size = read[cell].end - read[cell].begin;
+      if (size > room) continue;
+      room -= size;
     }
-    taken.emplace(begin, read->second);
-    tree.cells.push_back(read->first);
+    tree.cells.push_back(read[cell].cell);
   }
   return tree;
 }

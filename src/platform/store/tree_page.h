@@ -34,13 +34,11 @@ inline std::size_t TreeHeaderAt(PageNumber number) { return number == 1 ? 100 : 
 // The smallest number of bytes that a page may keep for the store's records.
 inline constexpr std::size_t kLeastUsableSize = 480;
 
-// A page is named by four bytes wherever the file points to one.
-inline constexpr std::size_t kPageNumberSize = 4;
+// The largest page that SQLite writes.
+inline constexpr std::size_t kLargestPageSize = 65536;
 
-// The page that the four bytes at `at` name; 0, which names none, where they are not all there.
-inline PageNumber PageNumberAt(ByteView bytes, std::size_t at) {
-  return static_cast<PageNumber>(BigEndian(bytes, at, kPageNumberSize).value_or(0));
-}
+// A page is named by four bytes wherever the file points to one, which `Word` reads.
+inline constexpr std::size_t kPageNumberSize = 4;
 
 struct Cell {
   PageNumber child = 0;  // Of an interior page: the page below it.
@@ -55,11 +53,12 @@ struct Cell {
 struct TreePage {
   PageKind kind = PageKind::kTableLeaf;
   PageNumber right = 0;  // Of an interior page, the page after its last cell.
-  // Those that make sense, in the order of the page's pointers. No two share a byte, as no two
-  // cells of a sound page do, so that a page gives no more than its own bytes however its
-  // pointers lead.
+  // Every one that makes sense, once, in the order of the page's pointers, as SQLite reads them.
+  // No two cells of a sound page share a byte. Where some do, the most cells that share none are
+  // kept, and of the others as many as one more page's bytes hold, so that a page gives no more
+  // than twice its own bytes however its pointers lead.
   std::vector<Cell> cells;
-  bool sound = true;  // Whether the header and every pointer and cell made sense.
+  bool sound = true;  // Whether the header and every pointer and cell made sense, and no two met.
 };
 
 // `page` is the usable part of the page. Empty where it is no page of a tree at all.
