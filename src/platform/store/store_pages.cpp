@@ -103,15 +103,8 @@ EvidenceBySize SampleDatabase(const OpenFile& database, std::uint64_t& bytes_rea
   return evidence;
 }
 
-// The header's reserved bytes, where the cells end just below them; otherwise the end of the
-// highest cell, or with no page to show it, the whole page.
-std::size_t UsableSize(std::size_t page_size, std::size_t reserved, const Evidence& evidence) {
-  const std::size_t by_header = page_size - reserved;
-  if (by_header >= kLeastUsableSize &&
-      (evidence.pages == 0 ||
-       (by_header >= evidence.highest && by_header <= evidence.highest + kMostUnusedAtTheTop))) {
-    return by_header;
-  }
+// Of each page, as far as the highest cell of any ends; the whole page where none shows it.
+std::size_t UsableSize(std::size_t page_size, const Evidence& evidence) {
   return evidence.pages > 0 ? std::max(evidence.highest, kLeastUsableSize) : page_size;
 }
 
@@ -124,20 +117,17 @@ auto& Of(Sizes& evidence, std::size_t page_size) {
 // What the first page's header says of the store, where it says anything that can be.
 struct FirstPageHeader {
   std::size_t page_size = 0;  // 0 where it is no size that SQLite writes.
-  std::size_t reserved = 0;
   std::optional<TextEncoding> encoding;
 };
 
 FirstPageHeader ReadFirstPageHeader(ByteView page) {
   constexpr std::size_t kPageSizeAt = 16;
-  constexpr std::size_t kReservedAt = 20;
   constexpr std::size_t kEncodingAt = 56;
   FirstPageHeader header;
   const auto page_size = static_cast<std::size_t>(BigEndian(page, kPageSizeAt, 2).value_or(0));
   // Two bytes cannot hold the largest size, which they write as 1.
   header.page_size = page_size == 1 ? kLargestPageSize : page_size;
   if (!IsPageSize(header.page_size)) header.page_size = 0;
-  header.reserved = static_cast<std::size_t>(BigEndian(page, kReservedAt, 1).value_or(0));
   switch (Word(page, kEncodingAt)) {
     case 1:
       header.encoding = TextEncoding::kUtf8;
@@ -155,15 +145,16 @@ FirstPageHeader ReadFirstPageHeader(ByteView page) {
 }
 
 // The header's size where the first page, read at that size, bears it out; otherwise the size
-// that most pages bear out, and with none to show it, the header's or the usual one.
+// that most pages bear out.
 std::size_t PageSize(const FirstPageHeader& header, const EvidenceBySize& evidence) {
   if (header.page_size != 0 && Of(evidence, header.page_size).first_page) return header.page_size;
   const Evidence* best = &evidence.front();
   for (const Evidence& size : evidence) {
     if (size.pages > best->pages) best = &size;
   }
-  if (best->pages > 0) return kPageSizes.at(static_cast<std::size_t>(best - evidence.data()));
-  return header.page_size != 0 ? header.page_size : kUsualPageSize;
+  // With no page of a tree at any size, there is nothing to read at any.
+  return best->pages > 0 ? kPageSizes.at(static_cast<std::size_t>(best - evidence.data()))
+                         : kUsualPageSize;
 }
 
 // The size that the log's commits give, or that the pages bear out; and of each page, the bytes
@@ -171,8 +162,7 @@ std::size_t PageSize(const FirstPageHeader& header, const EvidenceBySize& eviden
 PageGeometry FindGeometry(const FirstPageHeader& header, std::size_t log_page_size,
                           EvidenceBySize& evidence) {
   const std::size_t page_size = log_page_size != 0 ? log_page_size : PageSize(header, evidence);
-  return {.page_size = page_size,
-          .usable_size = UsableSize(page_size, header.reserved, Of(evidence, page_size))};
+  return {.page_size = page_size, .usable_size = UsableSize(page_size, Of(evidence, page_size))};
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // stops the reading: each page from the log where the log holds a committed version of it, and from
 // the database file otherwise. The size of the pages is the log's, or the first page's header's
 // where the first page read at that size bears it out, or else the size that most pages bear out;
-// the bytes that each keeps for extensions are the header's only where the cells end just below
-// them. The files are read a piece at a time, only where they hold bytes, whatever length they
-// claim.
+// the bytes of each page that the store uses are as many as its cells show. The files are read a
+// piece at a time, only where they hold bytes, whatever length they claim.
 #pragma once
 
 #include <cstdint>
