@@ -1,6 +1,7 @@
 #include "platform/store/tree_page.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace tilegrove {
@@ -95,6 +96,78 @@ std::optional<std::pair<Cell, std::size_t>> ReadCell(ByteView page, std::size_t 
   return std::pair(cell, reader.at());
 }
 
+// A cell and the bytes of the page that it takes, [begin, end).
+struct PlacedCell {
+  Cell cell;
+  std::size_t begin;
+  std::size_t end;
+};
+
+// Each cell that makes sense, in the order of the pointers, each place once; `sound` is cleared
+// where any pointer or cell makes none, or two pointers lead to one place.
+std::vector<PlacedCell> ReadCells(ByteView page, const Header& header, bool& sound) {
+  std::vector<PlacedCell> cells;
+  std::set<std::size_t> begins;
+  for (std::size_t cell = 0; cell < header.cells; ++cell) {
+    const std::optional<std::uint64_t> at =
+        BigEndian(page, header.pointers_at + kPointerSize * cell, kPointerSize);
+    if (!at) {
+      sound = false;
+      break;
+    }
+    const auto begin = static_cast<std::size_t>(*at);
+    const std::optional<std::pair<Cell, std::size_t>> read =
+        begin < header.pointers_end() ? std::nullopt : ReadCell(page, begin, header.kind);
+    // A second pointer to a cell gives nothing more.
+    if (read && begins.insert(begin).second) {
+      cells.push_back({read->first, begin, read->second});
+    } else {
+      sound = false;
+    }
+  }
+  return cells;
+}
+
+// Which cells share no byte with another of those marked: each that shares none with one before
+// it, as the pointers run, and the most cells that share none, found each time as the one that
+// ends first of those that begin past the last one found.
+std::vector<bool> Apart(const std::vector<PlacedCell>& cells) {
+  std::vector<bool> apart(cells.size(), false);
+  std::map<std::size_t, std::size_t> taken;  // Of those that come first, by where they begin.
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+    const auto after = taken.lower_bound(cells[cell].begin);
+    if ((after != taken.end() && after->first < cells[cell].end) ||
+        (after != taken.begin() && std::prev(after)->second > cells[cell].begin)) {
+      continue;
+    }
+    taken.emplace(cells[cell].begin, cells[cell].end);
+    apart[cell] = true;
+  }
+  std::vector<std::size_t> by_end(cells.size());
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) by_end[cell] = cell;
+  std::ranges::sort(by_end, [&](std::size_t left, std::size_t right) {
+    return std::pair(cells[left].end, cells[left].begin) <
+           std::pair(cells[right].end, cells[right].begin);
+  });
+  std::size_t free_from = 0;
+  for (const std::size_t cell : by_end) {
+    if (cells[cell].begin < free_from) continue;
+    apart[cell] = true;
+    free_from = cells[cell].end;
+  }
+  return apart;
+}
+
+bool NoneShareAByte(std::vector<PlacedCell> cells) {
+  std::sort(cells.begin(), cells.end(), [](const PlacedCell& left, const PlacedCell& right) {
+    return left.begin < right.begin;
+  });
+  return std::adjacent_find(cells.begin(), cells.end(),
+                            [](const PlacedCell& left, const PlacedCell& right) {
+                              return left.end > right.begin;
+                            }) == cells.end();
+}
+
 }  // namespace
 
 std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
@@ -102,54 +175,18 @@ std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
   const std::optional<Header> header = ReadHeader(page, number);
   if (!header) return std::nullopt;
   TreePage tree{.kind = header->kind, .right = header->right};
-  struct Read {
-    Cell cell;
-    std::size_t begin;
-    std::size_t end;
-  };
-  std::vector<Read> read;  // In the order of the pointers, each place once.
-  std::set<std::size_t> begins;
-  for (std::size_t cell = 0; cell < header->cells; ++cell) {
-    const std::optional<std::uint64_t> at =
-        BigEndian(page, header->pointers_at + kPointerSize * cell, kPointerSize);
-    if (!at) {
-      tree.sound = false;
-      break;
-    }
-    const auto begin = static_cast<std::size_t>(*at);
-    const std::optional<std::pair<Cell, std::size_t>> cell_read =
-        begin < header->pointers_end() ? std::nullopt : ReadCell(page, begin, header->kind);
-    // A second pointer to a cell gives nothing more.
-    if (cell_read && begins.insert(begin).second) {
-      read.push_back({cell_read->first, begin, cell_read->second});
-    } else {
-      tree.sound = false;
-    }
-  }
-  // The most cells that share no byte: each time, the one that ends first of those that begin
-  // past the last one kept.
-  std::vector<std::size_t> by_end(read.size());
-  for (std::size_t cell = 0; cell < read.size(); ++cell) by_end[cell] = cell;
-  std::ranges::sort(by_end, [&](std::size_t left, std::size_t right) {
-    return std::pair(read[left].end, read[left].begin) <
-           std::pair(read[right].end, read[right].begin);
-  });
-  std::vector<bool> kept(read.size(), false);
-  std::size_t free_from = 0;
-  for (const std::size_t cell : by_end) {
-    if (read[cell].begin < free_from) continue;
-    kept[cell] = true;
-    free_from = read[cell].end;
-  }
+  const std::vector<PlacedCell> cells = ReadCells(page, *header, tree.sound);
+  const std::vector<bool> kept = Apart(cells);
+  tree.sound =
+      tree.sound && std::ranges::count(kept, true) == std::ssize(cells) && NoneShareAByte(cells);
   std::size_t room = page.size();  // For cells that share bytes with those.
-  for (std::size_t cell = 0; cell < read.size(); ++cell) {
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
     if (!kept[cell]) {
-      tree.sound = false;
-      const std::size_t size = read[cell].end - read[cell].begin;
+      const std::size_t size = cells[cell].end - cells[cell].begin;
       if (size > room) continue;
       room -= size;
     }
-    tree.cells.push_back(read[cell].cell);
+    tree.cells.push_back(cells[cell].cell);
   }
   return tree;
 }
