@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace tilegrove {
 namespace {
@@ -96,18 +95,17 @@ std::optional<std::pair<Cell, std::size_t>> ReadCell(ByteView page, std::size_t 
   return std::pair(cell, reader.at());
 }
 
-// A cell and the bytes of the page that it takes, [begin, end).
-struct PlacedCell {
-  Cell cell;
+// The bytes of the page that a cell takes, [begin, end).
+struct Span {
   std::size_t begin;
   std::size_t end;
 };
 
-// Each cell that makes sense, in the order of the pointers, each place once; `sound` is cleared
-// where any pointer or cell makes none, or two pointers lead to one place.
-std::vector<PlacedCell> ReadCells(ByteView page, const Header& header, bool& sound) {
-  std::vector<PlacedCell> cells;
-  std::set<std::size_t> begins;
+// Where each cell that makes sense lies, in the order of the pointers, each place once; `sound` is
+// cleared where any pointer or cell makes none, or two pointers lead to one place.
+std::vector<Span> FindCells(ByteView page, const Header& header, bool& sound) {
+  std::vector<Span> cells;
+  std::vector<bool> begins(page.size(), false);
   for (std::size_t cell = 0; cell < header.cells; ++cell) {
     const std::optional<std::uint64_t> at =
         BigEndian(page, header.pointers_at + kPointerSize * cell, kPointerSize);
@@ -119,8 +117,9 @@ std::vector<PlacedCell> ReadCells(ByteView page, const Header& header, bool& sou
     const std::optional<std::pair<Cell, std::size_t>> read =
         begin < header.pointers_end() ? std::nullopt : ReadCell(page, begin, header.kind);
     // A second pointer to a cell gives nothing more.
-    if (read && begins.insert(begin).second) {
-      cells.push_back({read->first, begin, read->second});
+    if (read && !begins[begin]) {
+      begins[begin] = true;
+      cells.push_back({begin, read->second});
     } else {
       sound = false;
     }
@@ -128,21 +127,23 @@ std::vector<PlacedCell> ReadCells(ByteView page, const Header& header, bool& sou
   return cells;
 }
 
-// Which cells share no byte with another of those marked: each that shares none with one before
-// it, as the pointers run, and the most cells that share none, found each time as the one that
-// ends first of those that begin past the last one found.
-std::vector<bool> Apart(const std::vector<PlacedCell>& cells) {
+// Which cells are kept though some share bytes: each that shares none with one before it, as the
+// pointers run, and the most cells that share none, found each time as the one that ends first of
+// those that begin past the last one found. `sound` is cleared where any two share a byte.
+std::vector<bool> Apart(const std::vector<Span>& cells, bool& sound) {
   std::vector<bool> apart(cells.size(), false);
   std::map<std::size_t, std::size_t> taken;  // Of those that come first, by where they begin.
   for (std::size_t cell = 0; cell < cells.size(); ++cell) {
     const auto after = taken.lower_bound(cells[cell].begin);
     if ((after != taken.end() && after->first < cells[cell].end) ||
         (after != taken.begin() && std::prev(after)->second > cells[cell].begin)) {
+      sound = false;
       continue;
     }
     taken.emplace(cells[cell].begin, cells[cell].end);
     apart[cell] = true;
   }
+  if (sound) return apart;
   std::vector<std::size_t> by_end(cells.size());
   for (std::size_t cell = 0; cell < cells.size(); ++cell) by_end[cell] = cell;
   std::ranges::sort(by_end, [&](std::size_t left, std::size_t right) {
@@ -158,16 +159,6 @@ std::vector<bool> Apart(const std::vector<PlacedCell>& cells) {
   return apart;
 }
 
-bool NoneShareAByte(std::vector<PlacedCell> cells) {
-  std::sort(cells.begin(), cells.end(), [](const PlacedCell& left, const PlacedCell& right) {
-    return left.begin < right.begin;
-  });
-  return std::adjacent_find(cells.begin(), cells.end(),
-                            [](const PlacedCell& left, const PlacedCell& right) {
-                              return left.end > right.begin;
-                            }) == cells.end();
-}
-
 }  // namespace
 
 std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
@@ -175,18 +166,14 @@ std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
   const std::optional<Header> header = ReadHeader(page, number);
   if (!header) return std::nullopt;
   TreePage tree{.kind = header->kind, .right = header->right};
-  const std::vector<PlacedCell> cells = ReadCells(page, *header, tree.sound);
-  const std::vector<bool> kept = Apart(cells);
-  tree.sound =
-      tree.sound && std::ranges::count(kept, true) == std::ssize(cells) && NoneShareAByte(cells);
+  const std::vector<Span> cells = FindCells(page, *header, tree.sound);
+  const std::vector<bool> apart = Apart(cells, tree.sound);
   std::size_t room = page.size();  // For cells that share bytes with those.
   for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-    if (!kept[cell]) {
-      const std::size_t size = cells[cell].end - cells[cell].begin;
-      if (size > room) continue;
-      room -= size;
-    }
-    tree.cells.push_back(cells[cell].cell);
+    const std::size_t size = cells[cell].end - cells[cell].begin;
+    if (!apart[cell] && size > room) continue;
+    if (!apart[cell]) room -= size;
+    tree.cells.push_back(ReadCell(page, cells[cell].begin, header->kind)->first);
   }
   return tree;
 }

@@ -1,13 +1,15 @@
-// Damage that would mislead a reader that believes what a store's files say of themselves: a first
-// page whose header gives the wrong size of pages, a log that says what it holds, a file cut short
-// or grown with a hole, cells whose pointers lead where they should not, and records that SQLite
-// reads only in part. Each costs only the values on the pages that it touched, and no more memory
-// or work than the pages that hold bytes.
+// Damage that would mislead a reader that believes what a store's files say of themselves, or what
+// most of its pages seem to say: a first page whose header gives the wrong size of pages, pages of
+// another size among the store's own, a log that says what it holds, a file cut short or grown
+// with a hole, cells whose pointers lead where they should not or that lie over each other, and
+// records that SQLite reads only in part. Each costs only the values on the pages that it touched,
+// and no more memory or work than the pages that hold bytes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -22,6 +24,7 @@ namespace tilegrove {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::IsEmpty;
 
 constexpr std::size_t kMegabyte = std::size_t{1} << 20U;
 
@@ -35,6 +38,26 @@ void PutWord(std::string& bytes, std::size_t at, std::uint32_t word) {
   for (std::size_t i = 0; i < 4; ++i) {
     bytes[at + i] = static_cast<char>(word >> (24 - 8 * i) & 0xffU);
   }
+}
+
+// The two bytes at `at`, as a page's header and its pointers to cells give a number.
+std::size_t Pointer(const std::string& bytes, std::size_t at) {
+  return std::size_t{static_cast<std::uint8_t>(bytes[at])} << 8U |
+         static_cast<std::uint8_t>(bytes[at + 1]);
+}
+
+void PutPointer(std::string& bytes, std::size_t at, std::size_t pointer) {
+  bytes[at] = static_cast<char>(pointer >> 8U & 0xffU);
+  bytes[at + 1] = static_cast<char>(pointer & 0xffU);
+}
+
+// The keys of `expected` that `loaded` lacks or gives another value.
+Strings Missing(const PreferenceMap& expected, const std::optional<PreferenceMap>& loaded) {
+  Strings missing;
+  for (const auto& [key, value] : expected) {
+    if (!loaded || !loaded->contains(key) || loaded->at(key) != value) missing.push_back(key);
+  }
+  return missing;
 }
 
 std::string Noise(std::mt19937& random, std::size_t size) {
@@ -266,6 +289,100 @@ TEST_F(MisleadingFiles, TheLogGivesThePagesThatItHoldsAndNoneOfASizeThatSqliteRe
   EXPECT_EQ(Load(), left) << "cut short";
 }
 
+// The size of pages that the header gives stands wherever the store's own pages bear it out,
+// however many pages of another size lie among them. Here a small store of 4 KiB pages, with the
+// index of keys lost so that its pages have to be read, holds a long value that another program
+// filled with images of leaves of 512 bytes, each where such a page would begin; or it has beside
+// it the log of another store, whose pages are of 1024 bytes, as if copied from there.
+TEST_F(MisleadingFiles, TheSizeOfPagesThatTheHeaderGivesStandsWhereThePagesBearItOut) {
+  const fs::path other = home_.path() / "other" / "preferences.db";
+  // The store with a long value, spilt over pages of their own, and what it holds before its
+  // index is lost.
+  const auto make = [&](const std::string& long_value) {
+    fs::remove_all(file_.parent_path());
+    PlayLongGame(file_, {.keys = 4, .saves = 1, .first = {{"save_data_task", long_value}}});
+    const PreferenceMap values = ReadBySqlite(file_, std::nullopt);
+    const auto index =
+        static_cast<std::size_t>(Number("SELECT rootpage FROM sqlite_master WHERE type = 'index'"));
+    std::string bytes = Bytes(file_);
+    Write(file_, bytes.replace((index - 1) * kPageSize, kPageSize, kPageSize, '\0'));
+    const bool made =
+        values.size() == 6 && values.at("save_data_task") == PreferenceValue(long_value);
+    return made ? std::optional(values) : std::nullopt;
+  };
+  constexpr std::size_t kSmallPage = 512;
+  // Of the long value: so long that only the least part of it stays on the table's page, so that
+  // none of the other rows lies where the first of that page's pieces of 512 bytes ends.
+  constexpr std::size_t kLength = 16500;
+  struct Case {
+    const char* name;
+    // Gives what the store held, or nothing where it could not be made as it should.
+    std::function<std::optional<PreferenceMap>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a long value of images of leaves of 512 bytes",
+       [&] {
+         fs::remove_all(other.parent_path());
+         // Of keys that the store does not have.
+         PreferenceMap elsewhere;
+         for (int key = 0; key < 300; ++key) elsewhere["elsewhere_" + std::to_string(key)] = key;
+         PlayLongGame(other, {.keys = 0, .saves = 0, .page_size = kSmallPage, .first = elsewhere});
+         const std::string small = Bytes(other);
+         Strings leaves;
+         for (const int leaf : LeavesOf(other)) {
+           leaves.push_back(
+               small.substr(static_cast<std::size_t>(leaf - 1) * kSmallPage, kSmallPage));
+         }
+         // A value that shows where its part on the first page of its own begins, after the
+         // number of the next page.
+         std::string counted;
+         for (int count = 0; counted.size() < kLength; ++count) {
+           counted += std::to_string(1000000 + count);
+         }
+         counted.resize(kLength);
+         make(counted);
+         const auto part = static_cast<std::size_t>(
+             Number("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
+                    "pagetype = 'overflow' ORDER BY path LIMIT 1"));
+         const std::size_t spilt_from =
+             counted.find(Bytes(file_).substr((part - 1) * kPageSize + 4, 16));
+         if (spilt_from == std::string::npos) return std::optional<PreferenceMap>();
+         // An image in each piece of 512 bytes of each page of its own but the piece that holds
+         // the number of the next page.
+         std::string images(kLength, '.');
+         std::size_t placed = 0;
+         for (std::size_t from = spilt_from; from < kLength; from += kPageSize - 4) {
+           for (std::size_t piece = kSmallPage; piece < kPageSize; piece += kSmallPage) {
+             const std::size_t at = from + piece - 4;
+             if (at + kSmallPage > kLength) break;
+             images.replace(at, kSmallPage, leaves.at(placed++ % leaves.size()));
+           }
+         }
+         // Far more than the store's own pages that show their size.
+         return placed >= 14 ? make(images) : std::nullopt;
+       }},
+      {"another store's log, of pages of 1024 bytes",
+       [&] {
+         fs::remove_all(other.parent_path());
+         PlayLongGame(other, {.keys = 300, .saves = 100, .page_size = 1024});
+         Visitor writing(other);
+         writing.Run("UPDATE preferences SET value = 'other' WHERE rowid % 7 = 0");
+         const std::string log = Bytes(other.string() + "-wal");
+         const std::optional<PreferenceMap> values = make(std::string(kLength, 'v'));
+         Write(Beside("-wal"), log);
+         return log.size() > 32 ? values : std::nullopt;
+       }},
+  };
+  for (const auto& [name, make_store] : cases) {
+    SCOPED_TRACE(name);
+    const std::optional<PreferenceMap> values = make_store();
+    ASSERT_TRUE(values) << "the store could not be made";
+    const std::optional<PreferenceMap> loaded = Load();
+    EXPECT_THAT(Missing(*values, loaded), IsEmpty());
+    EXPECT_EQ(loaded.value_or(PreferenceMap{}).size(), values->size());
+  }
+}
+
 // A hole makes a file as long as it likes at no cost, and a page whose every pointer leads to one
 // long cell would give that cell as often as it has pointers.
 TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhateverTheFileClaims) {
@@ -336,6 +453,52 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
   }
 }
 
+// A leaf whose pointers lead to every byte of one long cell, each of which reads as a cell of its
+// own over the others, as often as the page has room for pointers. However such cells are read,
+// they cost no more than the bytes of the pages that hold them.
+TEST_F(MisleadingFiles, CellsThatOverlapCostNoMoreMemoryAndWorkThanThePagesThatHoldThem) {
+  constexpr std::size_t kMostMemory = 64 * kMegabyte;
+  struct Case {
+    std::size_t page_size;
+    int copies;          // Of the leaf.
+    std::size_t length;  // Of the long value.
+  };
+  for (const auto& [page_size, copies, length] :
+       {Case{kPageSize, 200, 1300}, Case{65536, 4, 20000}}) {
+    SCOPED_TRACE(page_size);
+    fs::remove_all(file_.parent_path());
+    PlayLongGame(file_, {.keys = 0, .saves = 0, .page_size = page_size});
+    // Text whose every byte, read as the start of a cell, gives one of 120 bytes of payload.
+    const std::string value(length, 'x');
+    Visitor(file_).Run("INSERT INTO preferences VALUES('save_data_task', '" + value + "')");
+    std::string bytes = Bytes(file_);
+    const auto root = static_cast<std::size_t>(
+        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+    std::string leaf = bytes.substr((root - 1) * page_size, page_size);
+    const std::size_t cell = Pointer(leaf, 5);
+    const std::size_t pointers = page_size - cell;
+    ASSERT_EQ(Pointer(leaf, 3), 1U);
+    ASSERT_LE(8 + 2 * pointers, cell);
+    PutPointer(leaf, 3, pointers);
+    for (std::size_t pointer = 0; pointer < pointers; ++pointer) {
+      PutPointer(leaf, 8 + 2 * pointer, cell + pointer);
+    }
+    // The table's root lost, so that every copy is read.
+    bytes.replace((root - 1) * page_size, page_size, page_size, '\0');
+    for (int copy = 0; copy < copies; ++copy) bytes += leaf;
+    Write(file_, bytes);
+    const PreferenceMap values = {{"save_data_task", value}};
+    const std::size_t pages = bytes.size() / page_size;
+
+    const auto [rescued, bytes_read] = Rescue();
+    EXPECT_EQ(rescued.values, values);
+    EXPECT_LE(rescued.pages_read, 2 * pages);
+    EXPECT_LE(rescued.payload_bytes, 2 * bytes.size());
+    EXPECT_LE(bytes_read, 3 * bytes.size() + std::size_t{2} * 65536);
+    EXPECT_LE(PeakMemoryAbove([&] { EXPECT_EQ(Load(), values); }), kMostMemory);
+  }
+}
+
 // A page of the table that a damaged pointer claims as part of a long value, or a pointer of the
 // tree that leads to the list of free pages: the bytes of the page show which it is, so that
 // neither costs the table a leaf or brings back what was erased.
@@ -390,6 +553,81 @@ TEST_F(MisleadingFiles, APageIsReadOnlyInTheRoleThatItsBytesBearOut) {
   EXPECT_EQ(Load(), whole) << "a pointer of the tree into the list of free pages";
 }
 
+// SQLite reads each cell where its pointer leads, whatever other cells its bytes lie over. Here the
+// first pointer of one of the table's leaves, rewritten or with one bit flipped, leads one byte
+// into a cell, where that cell's rowid reads as the size of one long false cell over the cells
+// beyond it. Each of them is still read where its own pointer leads, by SQLite and by the game.
+TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt) {
+  PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 8});
+  const std::int64_t highest = Number("SELECT max(rowid) FROM preferences");
+  const PreferenceMap before = ReadBySqlite(file_, std::nullopt);
+  const std::vector<int> leaves = LeavesOf(file_);
+  const std::string whole = Bytes(file_);
+  // Where a cell's rowid of two bytes begins, read as the start of a cell: the rowid as its size,
+  // the byte after as its rowid, and then its payload, all on the page.
+  struct FalseCell {
+    std::size_t page;  // Where the leaf begins in the file.
+    std::size_t at;    // On the page.
+    std::size_t size;  // Of its payload.
+    int over;          // The true cells that it lies over.
+  };
+  std::vector<FalseCell> false_cells;
+  for (const int leaf : leaves) {
+    const std::size_t page = static_cast<std::size_t>(leaf - 1) * kPageSize;
+    std::vector<std::size_t> cells;
+    for (std::size_t cell = 0; cell < Pointer(whole, page + 3); ++cell) {
+      cells.push_back(Pointer(whole, page + 8 + 2 * cell));
+    }
+    for (const std::size_t cell : cells) {
+      const std::size_t at = cell + 1;
+      const auto first = static_cast<std::uint8_t>(whole[page + at]);
+      const auto second = static_cast<std::uint8_t>(whole[page + at + 1]);
+      if ((first & 0x80U) == 0 || (second & 0x80U) != 0) continue;
+      const std::size_t size = std::size_t{first & 0x7fU} << 7U | second;
+      if (at + 3 + size > kPageSize) continue;
+      const auto over = std::ranges::count_if(
+          cells, [&](std::size_t other) { return other + 1 >= at && other < at + 3 + size; });
+      false_cells.push_back({page, at, size, static_cast<int>(over)});
+    }
+  }
+  struct Case {
+    const char* name;
+    // Whether the first pointer of the false cell's page, as it stands, may be made to lead there.
+    std::function<bool(std::size_t first, const FalseCell&)> leads_there;
+  };
+  for (const auto& [name, leads_there] : {
+           Case{"the first pointer rewritten",
+                [](std::size_t first, const FalseCell&cell) { return first != cell.at - 1; }},
+           Case{"one bit of the first pointer flipped",
+                [](std::size_t first, const FalseCell&cell) {
+                  return std::has_single_bit(first ^ cell.at);
+                }},
+       }) {
+    SCOPED_TRACE(name);
+    // Of those that the first pointer of their page may lead to, the one over the most cells.
+    std::optional<FalseCell> found;
+    for (const FalseCell& cell : false_cells) {
+      if (leads_there(Pointer(whole, cell.page + 8), cell) && (!found || cell.over > found->over)) {
+        found = cell;
+      }
+    }
+    ASSERT_TRUE(found);
+    ASSERT_GE(found->over, 5);
+    std::string bytes = whole;
+    PutPointer(bytes, found->page + 8, found->at);
+    Restore(bytes, "");
+    const PreferenceMap readable = ReadableByRowid(file_, highest);
+    // Only the row whose pointer now leads elsewhere is lost to SQLite.
+    ASSERT_GE(readable.size() + 1, before.size());
+    const Strings missing = Missing(readable, Load());
+    EXPECT_THAT(missing, IsEmpty())
+        << missing.size() << " of the " << readable.size()
+        << " values that SQLite gives by rowid are lost, under a false cell of " << found->size
+        << " bytes over " << found->over << " cells, at " << found->at << " in place of "
+        << Pointer(whole, found->page + 8);
+  }
+}
+
 // SQLite gives a row's key and value wherever they can be read, whatever the columns after them
 // hold. Here another program gave the table a third column, and the index of keys is lost, so that
 // the pages have to be read.
@@ -437,6 +675,74 @@ TEST_F(MisleadingFiles, ARowOfTheTablesOwnTreeGivesItsKeyAndValueWhereverSqliteD
   ASSERT_EQ(readable.at("progress of a long name 10030"), PreferenceValue());
 
   EXPECT_EQ(Load(), readable);
+}
+
+// A row's cell may give its record more bytes than the columns that the record's header lists
+// take. SQLite then refuses the value, as it refuses each column once the header has ended short
+// of the record's end, but its recovery reads the columns as the header gives them, and so must
+// the game. Here the cells of a few rows claim a few bytes more, of the room that an erased row
+// left free just above each of them on the page.
+TEST_F(MisleadingFiles, ARowOfTheTablesOwnTreeGivesItsKeyAndValueWhereSqlitesRecoveryDoes) {
+  const auto key = [](int row) { return "story_progress_p0_l0_m" + std::to_string(row) + "_c0"; };
+  constexpr int kRows = 60;
+  fs::create_directories(file_.parent_path());
+  PreferenceMap kept;
+  {
+    Visitor store(file_);
+    store.Run("CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
+    for (int row = 1; row <= kRows; ++row) {
+      const std::string text = "value " + std::to_string(row);
+      store.Run("INSERT INTO preferences VALUES('" + key(row) + "', " +
+                (row % 2 == 0 ? std::to_string(row) : "'" + text + "'") + ")");
+      kept[key(row)] = row % 2 == 0 ? PreferenceValue(std::int64_t{row}) : PreferenceValue(text);
+    }
+    store.Run("COMMIT");
+  }
+  struct Damage {
+    int row;  // Also its rowid. The row before it lies just above it.
+    std::size_t more;
+    const char* name;
+  };
+  const std::vector<Damage> damages = {
+      {11, 1, "a byte more, with a text"},
+      {22, 4, "four bytes more, with a number"},
+      {33, 9, "nine bytes more, with a text"},
+  };
+  const auto root = static_cast<std::size_t>(
+      Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+  // On the table's only page: a cell's size and rowid of one byte each, and a record's header of
+  // three bytes, before the key.
+  const auto cell_of = [&](const std::string& bytes, int row) {
+    const std::size_t at = bytes.find(key(row), (root - 1) * kPageSize);
+    EXPECT_LT(at, root * kPageSize);
+    EXPECT_EQ(bytes.at(at - 4), static_cast<char>(row));
+    return at - 5;
+  };
+  const auto length_of = [](const std::string& bytes, std::size_t cell) {
+    return 2 + static_cast<std::size_t>(bytes.at(cell));
+  };
+  std::string bytes = Bytes(file_);
+  for (const auto& [row, more, name] : damages) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(cell_of(bytes, row) + length_of(bytes, cell_of(bytes, row)), cell_of(bytes, row - 1));
+    ASSERT_LE(more, length_of(bytes, cell_of(bytes, row - 1)));
+    Visitor(file_).Run("PRAGMA secure_delete=ON; DELETE FROM preferences WHERE rowid = " +
+                       std::to_string(row - 1));
+    kept.erase(key(row - 1));
+  }
+  bytes = Bytes(file_);
+  for (const Damage& damage : damages) {
+    const std::size_t cell = cell_of(bytes, damage.row);
+    bytes.at(cell) = static_cast<char>(length_of(bytes, cell) - 2 + damage.more);
+  }
+  Write(file_, bytes);
+  const PreferenceMap readable = ReadableByRowid(file_, kRows);
+  ASSERT_EQ(readable.size(), kept.size() - damages.size());
+  for (const Damage& damage : damages) ASSERT_FALSE(readable.contains(key(damage.row)));
+
+  const std::optional<PreferenceMap> loaded = Load();
+  EXPECT_THAT(Missing(kept, loaded), IsEmpty());
+  EXPECT_EQ(loaded.value_or(PreferenceMap{}).size(), kept.size());
 }
 
 }  // namespace
