@@ -277,9 +277,7 @@ class Rescue {
     auto [root, other_trees] = ReadSchema();
     const Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
     // The store has one table, whatever the schema calls it: every table's tree is read for rows
-    // of its shape. Those go first, so that no index's tree can keep one of their pages.
-    std::stable_partition(other_trees.begin(), other_trees.end(),
-                          [](const auto& tree) { return tree.second; });
+    // of its shape.
     std::vector<Tree> tables;
     Owner owner = kOwnTree;
     // A tree that the schema names again, by damage or by design, is walked once.
@@ -435,9 +433,7 @@ class Rescue {
       for (const Owner owner : open) {
         Chain& chain = chains_[owner];
         const PageNumber page = std::exchange(chain.next, 0);
-        if (!Plausible(page) || chain.pages.size() >= chain.due || not_a_part_.contains(page)) {
-          continue;
-        }
+        if (!Plausible(page) || chain.pages.size() >= chain.due) continue;
         if (const Claim* claim = roles_.Of(page)) {
           if (claim->role == Role::kOverflow && claim->step == step && !claim->disputed) {
             roles_.Dispute(page);
@@ -447,10 +443,7 @@ class Rescue {
           continue;
         }
         const PageNumber next = Word(pages_.Page(page), 0);
-        if (next != 0 && !Plausible(next)) {
-          not_a_part_.insert(page);
-          continue;
-        }
+        if (next != 0 && !Plausible(next)) continue;
         roles_.Stake(page, {.role = Role::kOverflow, .owner = owner, .step = step});
         chain.pages.push_back(page);
         chain.next = next;
@@ -608,10 +601,9 @@ class Rescue {
   Roles roles_;
   // Pages that walks reached but could not claim, with their kind where they are of a tree.
   std::unordered_map<PageNumber, std::optional<PageKind>> unfit_;
-  std::vector<Spill> spills_;                  // Of the pages claimed since they were last staked.
-  std::vector<Chain> chains_;                  // By their owner.
-  std::unordered_set<PageNumber> not_a_part_;  // Pages whose bytes name no next page.
-  std::unordered_set<PageNumber> free_;        // Named by the list of free pages.
+  std::vector<Spill> spills_;            // Of the pages claimed since they were last staked.
+  std::vector<Chain> chains_;            // By their owner.
+  std::unordered_set<PageNumber> free_;  // Named by the list of free pages.
   std::uint64_t unlisted_ = 0;
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;

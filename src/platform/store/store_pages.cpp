@@ -380,21 +380,21 @@ void StorePages::ForEachStretch(
   }
 }
 
-// Pages from `first` to `last`, a stretch at a time, each stretch read only where one of its pages
-// is wanted.
+// The wanted pages from `first` to `last`, read a run of them at a time, each run a stretch at
+// most.
 void StorePages::ReadStretches(std::uint64_t first, std::uint64_t last,
                                const std::function<bool(PageNumber)>& wanted,
                                const std::function<void(PageNumber, ByteView)>& show) const {
   const std::size_t size = geometry_.page_size;
   const std::size_t per_stretch = std::max<std::size_t>(1, kStretchSize / size);
   PageBytes stretch;
-  for (std::uint64_t from = first; from <= last; from += per_stretch) {
-    const std::uint64_t count = std::min<std::uint64_t>(per_stretch, last - from + 1);
-    bool any = false;
-    for (std::uint64_t number = from; number < from + count && !any; ++number) {
-      any = wanted(static_cast<PageNumber>(number));
+  for (std::uint64_t from = first; from <= last; ++from) {
+    if (!wanted(static_cast<PageNumber>(from))) continue;
+    std::uint64_t count = 1;
+    while (count < per_stretch && from + count <= last &&
+           wanted(static_cast<PageNumber>(from + count))) {
+      ++count;
     }
-    if (!any) continue;
     stretch.resize(count * size);
     database_.Read((from - 1) * size, stretch);
     bytes_read_ += stretch.size();
@@ -402,6 +402,7 @@ void StorePages::ReadStretches(std::uint64_t first, std::uint64_t last,
       show(static_cast<PageNumber>(number),
            ByteView(stretch).subspan((number - from) * size, geometry_.usable_size));
     }
+    from += count - 1;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/store/tree_page.h"
 
 #include <algorithm>
-#include <map>
 
 namespace tilegrove {
 namespace {
@@ -127,29 +126,16 @@ std::vector<Span> FindCells(ByteView page, const Header& header, bool& sound) {
   return cells;
 }
 
-// Which cells are kept though some share bytes: each that shares none with one before it, as the
-// pointers run, and the most cells that share none, found each time as the one that ends first of
-// those that begin past the last one found. `sound` is cleared where any two share a byte.
-std::vector<bool> Apart(const std::vector<Span>& cells, bool& sound) {
-  std::vector<bool> apart(cells.size(), false);
-  std::map<std::size_t, std::size_t> taken;  // Of those that come first, by where they begin.
-  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-    const auto after = taken.lower_bound(cells[cell].begin);
-    if ((after != taken.end() && after->first < cells[cell].end) ||
-        (after != taken.begin() && std::prev(after)->second > cells[cell].begin)) {
-      sound = false;
-      continue;
-    }
-    taken.emplace(cells[cell].begin, cells[cell].end);
-    apart[cell] = true;
-  }
-  if (sound) return apart;
+// The most cells that share no byte, found each time as the one that ends first of those that
+// begin past the last one found.
+std::vector<bool> Apart(const std::vector<Span>& cells) {
   std::vector<std::size_t> by_end(cells.size());
   for (std::size_t cell = 0; cell < cells.size(); ++cell) by_end[cell] = cell;
   std::ranges::sort(by_end, [&](std::size_t left, std::size_t right) {
     return std::pair(cells[left].end, cells[left].begin) <
            std::pair(cells[right].end, cells[right].begin);
   });
+  std::vector<bool> apart(cells.size(), false);
   std::size_t free_from = 0;
   for (const std::size_t cell : by_end) {
     if (cells[cell].begin < free_from) continue;
@@ -167,7 +153,8 @@ std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
   if (!header) return std::nullopt;
   TreePage tree{.kind = header->kind, .right = header->right};
   const std::vector<Span> cells = FindCells(page, *header, tree.sound);
-  const std::vector<bool> apart = Apart(cells, tree.sound);
+  const std::vector<bool> apart = Apart(cells);
+  tree.sound = tree.sound && std::ranges::count(apart, true) == std::ssize(cells);
   std::size_t room = page.size();  // For cells that share bytes with those.
   for (std::size_t cell = 0; cell < cells.size(); ++cell) {
     const std::size_t size = cells[cell].end - cells[cell].begin;

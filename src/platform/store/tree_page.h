@@ -54,10 +54,9 @@ struct TreePage {
   PageKind kind = PageKind::kTableLeaf;
   PageNumber right = 0;  // Of an interior page, the page after its last cell.
   // Every one that makes sense, once, in the order of the page's pointers, as SQLite reads them.
-  // No two cells of a sound page share a byte. Where some do, those are kept that share none with
-  // one before them, and the most cells that share none with each other, and of the rest as many
-  // as one more page's bytes hold, so that a page gives at most three times its own bytes however
-  // its pointers lead.
+  // No two cells of a sound page share a byte. Where some do, the most cells that share none are
+  // kept, and of the others as many as one more page's bytes hold, so that a page gives at most
+  // twice its own bytes however its pointers lead.
   std::vector<Cell> cells;
   bool sound = true;  // Whether the header and every pointer and cell made sense, and no two met.
 };

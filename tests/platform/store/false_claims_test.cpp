@@ -1,0 +1,648 @@
+// Damage that makes one part of a store claim what its pages do not bear out: a long value's chain
+// of parts that loops, under a cell that claims a terabyte; a bit of the schema off, in the table's
+// name or in its root; an entry of the list of free pages that names a page in use; a chain of
+// parts led into another's; interior pages whose every pointer leads to the same few pages; and an
+// old leaf of the table where the index stands. Each costs at most the values on the pages that it
+// touched, and no more memory or work than the pages that hold bytes, and brings nothing older or
+// erased back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "driver/temporary_directory.h"
+#include "platform/store/row_rescue.h"
+#include "platform/store/sqlite_storage.h"
+#include "platform/store/store_fixture.h"
+#include "platform/store/store_pages.h"
+
+namespace tilegrove {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMegabyte = std::size_t{1} << 20U;
+// Of the first page's header: the number of pages in the file.
+constexpr std::size_t kPageCountAt = 28;
+// The first byte of a page of a tree says which kind it is.
+constexpr char kTableInterior = 0x05;
+constexpr char kTableLeaf = 0x0d;
+// Each part of a long value begins with the number of the next.
+constexpr std::size_t kNextPartAt = 0;
+// Each page of the list of free pages names the next such page, how many it lists, and those.
+constexpr std::size_t kFirstListedAt = 8;
+
+// A number of `size` bytes, the most significant first, as the file format writes numbers.
+std::uint64_t NumberAt(const std::string& bytes, std::size_t at, std::size_t size) {
+  std::uint64_t number = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    number = number << 8U | static_cast<std::uint8_t>(bytes.at(at + i));
+  }
+  return number;
+}
+
+void PutNumber(std::string& bytes, std::size_t at, std::size_t size, std::uint64_t number) {
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes.at(at + i) = static_cast<char>(number >> (8 * (size - 1 - i)) & 0xffU);
+  }
+}
+
+std::string PageNumberBytes(int page) {
+  std::string bytes(4, '\0');
+  PutNumber(bytes, 0, 4, static_cast<std::uint64_t>(page));
+  return bytes;
+}
+
+// Of up to eight bytes, seven bits to each.
+std::string Varint(std::uint64_t number) {
+  std::string bytes(1, static_cast<char>(number & 0x7fU));
+  for (number >>= 7U; number != 0; number >>= 7U) {
+    bytes.insert(bytes.begin(), static_cast<char>(0x80U | (number & 0x7fU)));
+  }
+  return bytes;
+}
+
+// The number at `at`, and how many bytes it takes.
+std::pair<std::uint64_t, std::size_t> VarintAt(const std::string& bytes, std::size_t at) {
+  std::uint64_t number = 0;
+  for (std::size_t length = 1;; ++length) {
+    const auto byte = static_cast<std::uint8_t>(bytes.at(at + length - 1));
+    number = number << 7U | (byte & 0x7fU);
+    if ((byte & 0x80U) == 0) return {number, length};
+  }
+}
+
+std::size_t At(int page, std::size_t page_size = kPageSize) {
+  return static_cast<std::size_t>(page - 1) * page_size;
+}
+
+std::string PageOf(const std::string& bytes, int page, std::size_t page_size = kPageSize) {
+  return bytes.substr(At(page, page_size), page_size);
+}
+
+void PutPage(std::string& bytes, int page, const std::string& content) {
+  bytes.replace(At(page, content.size()), content.size(), content);
+}
+
+// Where the cell of `rowid` begins on a leaf of the table.
+std::optional<std::size_t> CellOf(const std::string& leaf, std::int64_t rowid) {
+  const std::uint64_t cells = NumberAt(leaf, 3, 2);
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const auto at = static_cast<std::size_t>(NumberAt(leaf, 8 + 2 * cell, 2));
+    const std::size_t size_length = VarintAt(leaf, at).second;
+    if (static_cast<std::int64_t>(VarintAt(leaf, at + size_length).first) == rowid) return at;
+  }
+  return std::nullopt;
+}
+
+// An interior page of the table with as many cells as fit, each leading to `child` of its place,
+// and past the last to `right`.
+std::string InteriorPage(std::size_t size, const std::function<int(std::size_t cell)>& child,
+                         int right) {
+  std::string page(size, '\0');
+  page[0] = kTableInterior;
+  std::size_t content_at = size;
+  std::size_t cells = 0;
+  for (;; ++cells) {
+    const std::string cell = PageNumberBytes(child(cells)) + Varint(cells + 1);
+    if (content_at < 12 + 2 * (cells + 1) + cell.size()) break;
+    content_at -= cell.size();
+    page.replace(content_at, cell.size(), cell);
+    PutNumber(page, 12 + 2 * cells, 2, content_at);
+  }
+  PutNumber(page, 3, 2, cells);
+  PutNumber(page, 5, 2, content_at % 65536);  // Where 0 stands for 65536.
+  PutNumber(page, 8, 4, static_cast<std::uint64_t>(right));
+  return page;
+}
+
+// The kilobytes of one of the figures that the system keeps of this process.
+std::size_t Kilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stoul(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+int Failures() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+// Runs `body` in a process of its own that is stopped after `seconds` and can have no more than
+// `room` of address space above what it starts with, so that a fault can neither take the
+// machine's memory nor hang the tests. Empty where it finished and found no fault; otherwise, how
+// it ended.
+std::string InABoundedProcess(unsigned seconds, std::size_t room,
+                              const std::function<void()>& body) {
+  const int failures_before = Failures();
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(seconds);
+    // The sanitizers' shadow memory is mapped already, so that the limit binds only what follows.
+    const rlimit limit{Kilobytes("VmSize") * 1024 + room, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    body();
+    _exit(Failures() > failures_before ? EXIT_FAILURE : EXIT_SUCCESS);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) return {};
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    return "did not finish within " + std::to_string(seconds) + " s";
+  }
+  if (WIFSIGNALED(status)) return std::string("ended by ") + strsignal(WTERMSIG(status));
+  return "ended with status " + std::to_string(WEXITSTATUS(status)) +
+         " (1: a failure above, or out of memory)";
+}
+
+// How `got` differs from `expected`, in numbers, as a map of a thousand values is too long to read.
+std::string Difference(const PreferenceMap& got, const PreferenceMap& expected) {
+  std::size_t lost = 0;
+  std::size_t wrong = 0;
+  for (const auto& [key, value] : expected) {
+    if (!got.contains(key)) {
+      ++lost;
+    } else if (got.at(key) != value) {
+      ++wrong;
+    }
+  }
+  const auto unknown = std::ranges::count_if(
+      got, [&](const auto& entry) { return !expected.contains(entry.first); });
+  return std::to_string(got.size()) + " values of " + std::to_string(expected.size()) + ": " +
+         std::to_string(lost) + " lost, " + std::to_string(wrong) + " wrong, " +
+         std::to_string(unknown) + " that it does not hold";
+}
+
+// Whether SQLite's own check finds the store damaged, so that the game reads its pages itself.
+bool SqliteFindsDamage(const fs::path& file) {
+  const TemporaryDirectory scratch;
+  const fs::path copy = scratch.path() / "store";
+  fs::copy_file(file, copy);
+  sqlite3* opened = nullptr;
+  sqlite3_open(copy.c_str(), &opened);
+  sqlite3_stmt* check = nullptr;
+  bool whole =
+      sqlite3_prepare_v2(opened, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+      sqlite3_step(check) == SQLITE_ROW;
+  if (whole) {
+    const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    whole = said != nullptr && std::string_view(said) == "ok";
+  }
+  sqlite3_finalize(check);
+  sqlite3_close(opened);
+  return !whole;
+}
+
+class FalseClaims : public ::testing::Test {
+ protected:
+  std::optional<PreferenceMap> Load() const {
+    return SqliteStorage(file_, [](const std::string& /*line*/) {}).Load();
+  }
+
+  // What the rescue gives, and how many bytes of the files it read.
+  std::pair<RescuedRows, std::uint64_t> Rescue() const {
+    std::error_code error;
+    const std::optional<StorePages> pages = StorePages::Open(file_, error);
+    EXPECT_TRUE(pages) << error.message();
+    RescuedRows rescued = RescueRows(*pages);
+    return {std::move(rescued), pages->bytes_read()};
+  }
+
+  // The first column of the first row.
+  std::int64_t Number(const std::string& sql) const {
+    return std::stoll(Visitor(file_).Run(sql).at(0));
+  }
+  int Root(const std::string& tree) const {
+    return static_cast<int>(
+        Number("SELECT rootpage FROM sqlite_master WHERE name = '" + tree + "'"));
+  }
+  std::int64_t Highest() const { return Number("SELECT max(rowid) FROM preferences"); }
+  // The pages of `tree` of `type` ("leaf", "overflow"), in the order of their rows.
+  std::vector<int> Pages(const std::string& tree, const std::string& type) const {
+    std::vector<int> pages;
+    std::string sql = "SELECT pageno FROM dbstat WHERE name = '";
+    sql += tree;
+    sql += "' AND pagetype = '";
+    sql += type;
+    sql += "' ORDER BY path";
+    for (const std::string& page : Visitor(file_).Run(sql)) {
+      pages.push_back(std::stoi(page));
+    }
+    return pages;
+  }
+
+  void Restore(const std::string& bytes) {
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    Write(file_, bytes);
+  }
+
+  const TemporaryDirectory home_;
+  const fs::path file_ = home_.path() / "data" / "preferences.db";
+};
+
+const std::string kIndex = "sqlite_autoindex_preferences_1";
+
+struct Loop {
+  const char* name;
+  std::size_t from;  // The part of the chain whose pointer to the next is rewritten,
+  std::size_t to;    // and the part that it then leads to.
+};
+
+// The rest of a value too long for its page is read by following its chain of parts for as many
+// bytes as its cell claims. Where the chain loops and the cell claims a terabyte, the value takes
+// no more than the pages of its chain hold, and the load ends as any other, with every other value.
+TEST_F(FalseClaims, ALongValuesChainThatLoopsCostsOnlyThatValue) {
+  const std::string kLong = "save_data_ach";
+  for (const auto& [name, from, to] : {Loop{"its last part leads back to its first", 1, 0},
+                                       Loop{"its first part leads to itself", 0, 0}}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(file_.parent_path());
+    PlayLongGame(
+        file_,
+        {.keys = 300, .saves = 100, .seed = 11, .first = {{kLong, std::string(10000, 'l')}}});
+    PreferenceMap others = ReadBySqlite(file_, std::nullopt);
+    others.erase(kLong);
+    const std::vector<int> chain = Pages("preferences", "overflow");
+    ASSERT_EQ(chain.size(), 2U) << "the long value's parts";
+    const std::int64_t rowid = Number("SELECT rowid FROM preferences WHERE key = '" + kLong + "'");
+    std::string bytes = Bytes(file_);
+    const std::vector<int> leaves = LeavesOf(file_);
+    const auto leaf = std::ranges::find_if(
+        leaves, [&](int page) { return CellOf(PageOf(bytes, page), rowid).has_value(); });
+    ASSERT_NE(leaf, leaves.end()) << "the long value's leaf";
+    std::string page = PageOf(bytes, *leaf);
+    const std::size_t cell = *CellOf(page, rowid);
+
+    // The cell in its own bytes, claiming 2^40 and more: its size takes four bytes more, and its
+    // part on the page four less, which a size that many whole parts larger gives.
+    const std::size_t size_length = VarintAt(page, cell).second;
+    const std::size_t rowid_length = VarintAt(page, cell + size_length).second;
+    const std::size_t on_page_at = cell + size_length + rowid_length;
+    const std::size_t pointer_at = page.find(PageNumberBytes(chain[0]), on_page_at);
+    ASSERT_NE(pointer_at, std::string::npos) << "the cell's pointer to its first part";
+    const std::size_t on_page = pointer_at - on_page_at - 4;
+    const std::size_t per_part = kPageSize - 4;
+    const std::uint64_t claimed = on_page + ((std::uint64_t{1} << 40U) / per_part + 1) * per_part;
+    const std::string claiming = Varint(claimed) + page.substr(cell + size_length, rowid_length) +
+                                 page.substr(on_page_at, on_page) + PageNumberBytes(chain[0]);
+    ASSERT_EQ(claiming.size(), pointer_at + 4 - cell) << "the cell keeps its length";
+    page.replace(cell, claiming.size(), claiming);
+    PutPage(bytes, *leaf, page);
+    PutNumber(bytes, At(chain.at(from)) + kNextPartAt, 4, static_cast<std::uint64_t>(chain.at(to)));
+    Restore(bytes);
+    PreferenceMap readable = ReadableByRowid(file_, Highest());
+    readable.erase(kLong);
+    ASSERT_TRUE(readable == others) << "by rowid, SQLite gives " << Difference(readable, others);
+
+    const std::string ended = InABoundedProcess(20, std::size_t{1} << 30U, [&] {
+      const std::size_t before = Kilobytes("VmRSS");
+      const auto [rescued, bytes_read] = Rescue();
+      EXPECT_LE(rescued.payload_bytes, bytes.size()) << "bytes of records read";
+      std::optional<PreferenceMap> loaded = Load();
+      ASSERT_TRUE(loaded);
+      loaded->erase(kLong);
+      EXPECT_TRUE(*loaded == others) << Difference(*loaded, others);
+      const std::size_t peak = Kilobytes("VmHWM");
+      EXPECT_LE((peak - std::min(before, peak)) * 1024, 64 * kMegabyte) << "memory";
+    });
+    EXPECT_EQ(ended, "") << "the load";
+  }
+}
+
+struct SchemaFlip {
+  const char* name;
+  bool root;       // In the number of the table's root, or else in its name,
+  std::size_t at;  // in this letter of it, counted from 0,
+  unsigned bit;    // this bit.
+};
+
+// The first page says by what name the table goes and where its tree stands. With one bit of either
+// off, SQLite reads no row or those of one leaf, but the table's pages still hold every value.
+TEST_F(FalseClaims, OneBitOfTheSchemaCostsNoValueOnAnotherPage) {
+  PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 3});
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  ASSERT_EQ(whole.size(), 1501U);
+  ASSERT_EQ(Root("preferences"), 2);
+  const std::vector<int> leaves = LeavesOf(file_);
+  const std::string stored = Bytes(file_);
+  // The table's row of the schema: its type, its name and that of its table, its root, its text.
+  const std::size_t name_at = stored.find("tablepreferencespreferences") + 5;
+  const std::size_t root_at = stored.find("CREATE TABLE preferences") - 1;
+  ASSERT_LT(root_at, kPageSize);
+  ASSERT_EQ(root_at, name_at + 22);
+  ASSERT_EQ(stored[root_at], 2) << "the root, as a number of one byte";
+
+  for (const auto& [name, root, at, bit] : {
+           SchemaFlip{"the name as prefarences", false, 4, 2},
+           SchemaFlip{"the name as qreferences", false, 0, 0},
+           SchemaFlip{"the name as preferencer", false, 10, 0},
+           SchemaFlip{"the root as page 10", true, 0, 3},
+           SchemaFlip{"the root as page 18", true, 0, 4},
+           SchemaFlip{"the root as page 34", true, 0, 5},
+       }) {
+    SCOPED_TRACE(name);
+    std::string bytes = stored;
+    char& flipped = bytes[root ? root_at : name_at + at];
+    flipped = static_cast<char>(static_cast<std::uint8_t>(flipped) ^ (1U << bit));
+    if (root) {
+      ASSERT_THAT(leaves, ::testing::Contains(static_cast<int>(flipped))) << "a leaf of the table";
+    } else {
+      ASSERT_NE(bytes.substr(name_at, 11), "preferences");
+    }
+    Restore(bytes);
+    ASSERT_TRUE(SqliteFindsDamage(file_));
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+  }
+}
+
+struct FreeEntry {
+  const char* name;
+  int names;  // The page that the first entry of the first page of the list names instead.
+};
+
+// A page is free only where nothing that holds values claims it: SQLite reads a leaf of the table
+// or a part of a long value that the list of free pages names, and so does its recovery.
+TEST_F(FalseClaims, AnEntryOfTheListOfFreePagesCostsNoPageThatHoldsValues) {
+  const std::string kLong = "save_data_ach";
+  PlayLongGame(
+      file_, {.keys = 1500, .saves = 300, .seed = 3, .first = {{kLong, std::string(10000, 'l')}}});
+  // Rows on leaves of their own, which go on the list of free pages with them.
+  Visitor(file_).Run(
+      "PRAGMA secure_delete=ON; DELETE FROM preferences WHERE rowid BETWEEN 200 AND 500");
+  ASSERT_GE(Number("PRAGMA freelist_count"), 2) << "the first page of the list and one it lists";
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  const std::int64_t highest = Highest();
+  const std::vector<int> leaves = LeavesOf(file_);
+  const std::vector<int> parts = Pages("preferences", "overflow");
+  ASSERT_EQ(parts.size(), 2U) << "the long value's parts";
+  const std::string stored = Bytes(file_);
+  const auto list = static_cast<int>(NumberAt(stored, kFirstFreePageAt, 4));
+
+  for (const auto& [name, names] : {FreeEntry{"a leaf of the table", leaves[leaves.size() / 2]},
+                                    FreeEntry{"the first part of a long value", parts[0]},
+                                    FreeEntry{"the last part of a long value", parts[1]}}) {
+    SCOPED_TRACE(name);
+    std::string bytes = stored;
+    PutNumber(bytes, At(list) + kFirstListedAt, 4, static_cast<std::uint64_t>(names));
+    Restore(bytes);
+    const PreferenceMap readable = ReadableByRowid(file_, highest);
+    ASSERT_TRUE(readable == whole) << "by rowid, SQLite gives " << Difference(readable, whole);
+
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+  }
+}
+
+// As a write that a lying sync never made leaves the store: the first page of the list of free
+// pages as "Erase progress" left it, while the game has played on since and taken pages from the
+// list for its new rows. The list names them, but the table's tree holds them; and what was erased
+// stays erased.
+TEST_F(FalseClaims, AnOldFirstPageOfTheListOfFreePagesCostsNoValueAndBringsNothingErasedBack) {
+  PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 3});
+  Visitor(file_).Run("PRAGMA secure_delete=ON; DELETE FROM preferences");
+  const std::string erased = Bytes(file_);
+  PlayLongGame(file_, {.keys = 300, .saves = 200, .seed = 4});
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  ASSERT_EQ(whole.size(), 301U);
+  const std::int64_t highest = Highest();
+  const std::vector<int> leaves = LeavesOf(file_);
+  std::string bytes = Bytes(file_);
+  const auto list = static_cast<int>(NumberAt(bytes, kFirstFreePageAt, 4));
+  ASSERT_EQ(NumberAt(erased, kFirstFreePageAt, 4), static_cast<std::uint64_t>(list));
+  const std::string old = PageOf(erased, list);
+  ASSERT_NE(old, PageOf(bytes, list));
+  std::set<int> listed;
+  for (std::size_t entry = 0; entry < NumberAt(old, 4, 4); ++entry) {
+    listed.insert(static_cast<int>(NumberAt(old, kFirstListedAt + 4 * entry, 4)));
+  }
+  ASSERT_TRUE(std::ranges::any_of(leaves, [&](int leaf) { return listed.contains(leaf); }))
+      << "the old page lists leaves that the table has taken since";
+  PutPage(bytes, list, old);
+  Restore(bytes);
+  const PreferenceMap readable = ReadableByRowid(file_, highest);
+  ASSERT_TRUE(readable == whole) << "by rowid, SQLite gives " << Difference(readable, whole);
+
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+  for (const auto& [key, value] : *loaded) {
+    EXPECT_TRUE(whole.contains(key) && whole.at(key) == value) << "erased, and back: " << key;
+  }
+}
+
+struct LedInto {
+  const char* name;
+  std::size_t from;  // The part of the first value's chain whose pointer to the next is rewritten,
+  std::size_t to;    // and the part of the second's that it then leads to.
+};
+
+// Two long values in chains of parts, and a part of the first that leads into the second's chain:
+// SQLite and its recovery read the second whole, as its own chain is as it was. The damage costs
+// the first value at most.
+TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
+  const std::string kFirst = "save_data_ach";
+  const std::string kSecond = "save_data_task";
+  PlayLongGame(file_,
+               {.keys = 300,
+                .saves = 100,
+                .seed = 12,
+                .first = {{kFirst, std::string(13000, 'a')}, {kSecond, std::string(9000, 'b')}}});
+  PreferenceMap others = ReadBySqlite(file_, std::nullopt);
+  others.erase(kFirst);
+  const std::int64_t highest = Highest();
+  const std::string stored = Bytes(file_);
+  // Each part holds its value's letters after its pointer to the next.
+  std::map<char, std::vector<int>> chains;
+  for (const int part : Pages("preferences", "overflow")) {
+    chains[PageOf(stored, part).at(4)].push_back(part);
+  }
+  ASSERT_EQ(chains['a'].size(), 3U) << "the first value's parts";
+  ASSERT_EQ(chains['b'].size(), 2U) << "the second's";
+
+  for (const auto& [name, from, to] :
+       {LedInto{"its middle part leads to the other's first", 1, 0},
+        LedInto{"its first part leads to the other's first", 0, 0},
+        LedInto{"its middle part leads to the other's last", 1, 1}}) {
+    SCOPED_TRACE(name);
+    std::string bytes = stored;
+    PutNumber(bytes, At(chains['a'].at(from)) + kNextPartAt, 4,
+              static_cast<std::uint64_t>(chains['b'].at(to)));
+    Restore(bytes);
+    PreferenceMap readable = ReadableByRowid(file_, highest);
+    ASSERT_TRUE(readable.contains(kSecond) && readable.at(kSecond) == others.at(kSecond))
+        << "SQLite gives the second value by its rowid";
+    readable.erase(kFirst);
+    ASSERT_TRUE(readable == others) << "by rowid, SQLite gives " << Difference(readable, others);
+
+    std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    loaded->erase(kFirst);
+    EXPECT_TRUE(*loaded == others)
+        << Difference(*loaded, others)
+        << (loaded->contains(kSecond) ? "" : ", the second value among them");
+  }
+}
+
+struct Maze {
+  const char* name;
+  std::size_t page_size;
+  int pages;  // Interior pages, of which the table's root is the first.
+  // Each leads only to the next, and the last to the root as it was; or each to all of them; or
+  // each cell to one page of zeros past the root as it was, and the last pointer to the next.
+  enum Ways { kToTheNext, kToAll, kToALostPage } ways;
+  // In a process of its own that has a few seconds, and through the game's load too.
+  bool timed;
+};
+
+void PrintTo(const Maze& maze, std::ostream* out) { *out << maze.name; }
+
+class InteriorPagesThatLeadTheSameWay : public FalseClaims,
+                                        public ::testing::WithParamInterface<Maze> {};
+
+// Interior pages whose every pointer leads to the same page give more ways down than there are
+// pages to read, but each page has one role, and is read once to find it: the work follows the
+// pages that hold bytes, and not the pointers that lead to them.
+TEST_P(InteriorPagesThatLeadTheSameWay, CostTheWorkOfThePagesAndNotOfThePointers) {
+  const Maze& maze = GetParam();
+  PlayLongGame(file_, {.keys = 300, .saves = 100, .seed = 13, .page_size = maze.page_size});
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  const int root = Root("preferences");
+  std::string bytes = Bytes(file_);
+  const auto past_end = static_cast<int>(bytes.size() / maze.page_size) + 1;
+  std::vector<int> interior = {root};
+  for (int page = past_end; page < past_end + maze.pages - 1; ++page) interior.push_back(page);
+  const int old_root = past_end + maze.pages - 1;
+  const int lost = old_root + 1;
+  const std::string old_root_page = PageOf(bytes, root, maze.page_size);
+  bytes.resize(At(lost + 1, maze.page_size));
+  bytes.replace(At(old_root, maze.page_size), maze.page_size, old_root_page);
+  for (std::size_t at = 0; at < interior.size(); ++at) {
+    const int next = at + 1 < interior.size() ? interior[at + 1] : old_root;
+    const auto child = [&](std::size_t cell) {
+      return maze.ways == Maze::kToAll         ? interior[cell % interior.size()]
+             : maze.ways == Maze::kToALostPage ? lost
+                                               : next;
+    };
+    PutPage(bytes, interior[at],
+            InteriorPage(maze.page_size, child, maze.ways == Maze::kToAll ? interior[0] : next));
+  }
+  PutNumber(bytes, kPageCountAt, 4, bytes.size() / maze.page_size);
+  Restore(bytes);
+  const std::size_t pages = bytes.size() / maze.page_size;
+
+  const auto check = [&] {
+    const auto [rescued, bytes_read] = Rescue();
+    EXPECT_TRUE(rescued.values == whole) << Difference(rescued.values, whole);
+    EXPECT_LE(rescued.pages_read, 2 * pages) << "pages read, of " << pages;
+    // Once to find the size of the pages, in pieces of 64 KiB, once to find their roles, and once
+    // for their values.
+    EXPECT_LE(bytes_read, 3 * bytes.size() + std::size_t{2} * 65536)
+        << "bytes read, of " << bytes.size();
+    if (!maze.timed) return;
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+  };
+  if (maze.timed) {
+    EXPECT_EQ(InABoundedProcess(5, std::size_t{1} << 30U, check), "");
+  } else {
+    check();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mazes, InteriorPagesThatLeadTheSameWay,
+    ::testing::Values(Maze{"AChainOf2400PagesOf512Bytes", 512, 2400, Maze::kToTheNext, false},
+                      Maze{"AChainOf16PagesOf4KiB", 4096, 16, Maze::kToTheNext, false},
+                      Maze{"FourPagesOf64KiBThatEachLeadToAllFour", 65536, 4, Maze::kToAll, true},
+                      Maze{"APageOf64KiBWhoseEveryCellLeadsToOnePageOfZeros", 65536, 1,
+                           Maze::kToALostPage, false}),
+    ::testing::PrintToStringParamName());
+
+struct StaleLeaf {
+  const char* name;
+  bool erased_since;  // "Erase progress" was played between the earlier save and the last.
+  bool over_root;     // It stands where the index's root does, or else one of its leaves.
+};
+
+// A leaf of the table as an earlier save left it, written over a page of the index, and the
+// table's newest leaf lost, so that the pages that no tree claims are searched for leaves. The
+// index's tree leads to that page, so that it is the index's, however much it looks like a leaf of
+// the table: none of its older values, nor any key erased since, comes back.
+TEST_F(FalseClaims, AnOldLeafWhereTheIndexStandsBringsBackNoOlderValueAndNoErasedKey) {
+  const fs::path old_file = home_.path() / "old.db";
+  for (const auto& [name, erased_since, over_root] :
+       {StaleLeaf{"over the index's root", false, true},
+        StaleLeaf{"from before \"Erase progress\", over a leaf of the index", true, false}}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(file_.parent_path());
+    std::string old =
+        PlayLongGame(file_, {.keys = 1500, .saves = 400, .seed = 14, .seen = {100}}).at(100);
+    if (erased_since) {
+      old = Bytes(file_);
+      Visitor(file_).Run("PRAGMA secure_delete=ON; DELETE FROM preferences");
+      PlayLongGame(file_, {.keys = 300, .saves = 200, .seed = 15});
+    }
+    const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+    const int lost = LeavesOf(file_).back();
+    const PreferenceMap left = AllBut(file_, {lost});
+    const Strings lost_keys = KeysOnLeaves(file_).back();
+    const std::set<std::string> on_lost(lost_keys.begin(), lost_keys.end());
+    const std::vector<int> index_leaves = Pages(kIndex, "leaf");
+    const int over = over_root ? Root(kIndex) : index_leaves.at(index_leaves.size() / 2);
+
+    // Of the earlier leaves, the one that would bring back the most that is wrong: keys erased
+    // since, or whose newest values are on the lost leaf.
+    Write(old_file, old);
+    const PreferenceMap old_values = ReadBySqlite(old_file, std::nullopt);
+    const std::vector<int> old_leaves = LeavesOf(old_file);
+    const std::vector<Strings> old_keys = KeysOnLeaves(old_file);
+    std::ptrdiff_t most_wrong = 0;
+    int stale = 0;
+    for (std::size_t leaf = 0; leaf < old_leaves.size(); ++leaf) {
+      const std::ptrdiff_t wrong = std::ranges::count_if(old_keys[leaf], [&](const auto& key) {
+        return !whole.contains(key) ||
+               (on_lost.contains(key) && old_values.at(key) != whole.at(key));
+      });
+      if (wrong > most_wrong) std::tie(most_wrong, stale) = std::pair(wrong, old_leaves[leaf]);
+    }
+    ASSERT_GT(most_wrong, 0) << "an earlier leaf with values that have changed or are erased";
+    const std::string stale_leaf = PageOf(old, stale);
+    ASSERT_EQ(stale_leaf[0], kTableLeaf);
+    std::string bytes = Bytes(file_);
+    PutPage(bytes, over, stale_leaf);
+    PutPage(bytes, lost, std::string(kPageSize, '\0'));
+    Restore(bytes);
+
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    const std::ptrdiff_t missing = std::ranges::count_if(
+        left, [&](const auto& kept) { return !loaded->contains(kept.first); });
+    EXPECT_EQ(missing, 0) << "values lost, of the " << left.size() << " on untouched pages";
+    const std::ptrdiff_t older = std::ranges::count_if(*loaded, [&](const auto& back) {
+      return whole.contains(back.first) && whole.at(back.first) != back.second;
+    });
+    EXPECT_EQ(older, 0) << "values older than the store held";
+    const std::ptrdiff_t erased = std::ranges::count_if(
+        *loaded, [&](const auto& back) { return !whole.contains(back.first); });
+    EXPECT_EQ(erased, 0) << "keys erased";
+  }
+}
+
+}  // namespace
+}  // namespace tilegrove
