@@ -572,6 +572,7 @@ TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt
     int over;          // The true cells that it lies over.
   };
   std::vector<FalseCell> false_cells;
+  std::vector<FalseCell> inner_cells;
   for (const int leaf : leaves) {
     const std::size_t page = static_cast<std::size_t>(leaf - 1) * kPageSize;
     std::vector<std::size_t> cells;
@@ -589,30 +590,50 @@ TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt
           cells, [&](std::size_t other) { return other + 1 >= at && other < at + 3 + size; });
       false_cells.push_back({page, at, size, static_cast<int>(over)});
     }
+    // A cell's record, read as the start of a cell: the size of its header, three bytes, as the
+    // size of a payload that ends inside the same cell, before the cell does.
+    for (const std::size_t cell : cells) {
+      std::size_t at = cell + 1;
+      while ((static_cast<std::uint8_t>(whole[page + at]) & 0x80U) != 0) ++at;
+      ++at;
+      if (whole[page + at] == '\3' &&
+          (static_cast<std::uint8_t>(whole[page + at + 1]) & 0x80U) == 0) {
+        inner_cells.push_back({page, at, 3, 1});
+      }
+    }
   }
   struct Case {
     const char* name;
+    const std::vector<FalseCell>& candidates;
     // Whether the first pointer of the false cell's page, as it stands, may be made to lead there.
     std::function<bool(std::size_t first, const FalseCell&)> leads_there;
+    int least_over;  // The true cells that the false one must lie over.
   };
-  for (const auto& [name, leads_there] : {
-           Case{"the first pointer rewritten",
-                [](std::size_t first, const FalseCell&cell) { return first != cell.at - 1; }},
-           Case{"one bit of the first pointer flipped",
+  for (const auto& [name, candidates, leads_there, least_over] : {
+           Case{"the first pointer rewritten", false_cells,
+                [](std::size_t first, const FalseCell&cell) { return first != cell.at - 1; }, 5},
+           Case{"one bit of the first pointer flipped", false_cells,
                 [](std::size_t first, const FalseCell&cell) {
                   return std::has_single_bit(first ^ cell.at);
-                }},
+                },
+                5},
+           // The false cell ends first, so that it alone would seem the better of the two.
+           Case{"the first pointer led into another cell's record", inner_cells,
+                [](std::size_t first, const FalseCell&cell) {
+                  return first > cell.at || first + 40 < cell.at;
+                },
+                1},
        }) {
     SCOPED_TRACE(name);
     // Of those that the first pointer of their page may lead to, the one over the most cells.
     std::optional<FalseCell> found;
-    for (const FalseCell& cell : false_cells) {
+    for (const FalseCell& cell : candidates) {
       if (leads_there(Pointer(whole, cell.page + 8), cell) && (!found || cell.over > found->over)) {
         found = cell;
       }
     }
     ASSERT_TRUE(found);
-    ASSERT_GE(found->over, 5);
+    ASSERT_GE(found->over, least_over);
     std::string bytes = whole;
     PutPointer(bytes, found->page + 8, found->at);
     Restore(bytes, "");
