@@ -182,7 +182,10 @@ std::optional<std::size_t> ContentEnd(ByteView page, PageNumber number) {
   if (const auto read = ReadCell(page, highest, header->kind)) {
     const std::uint64_t never_spills =
         header->kind == PageKind::kTableLeaf ? kNeverSpillsFromTable : kNeverSpillsFromIndex;
-    if (header->kind == PageKind::kTableInterior || read->first.size <= never_spills) {
+    // How much of a payload that spills stays on the page depends on the bytes that the page
+    // keeps at its end; read as keeping none, it ends at the page's end only where it keeps none.
+    if (header->kind == PageKind::kTableInterior || read->first.size <= never_spills ||
+        read->second == page.size()) {
       end = read->second;
     }
   }

@@ -319,47 +319,70 @@ TEST_F(MisleadingFiles, TheSizeOfPagesThatTheHeaderGivesStandsWhereThePagesBearI
     // Gives what the store held, or nothing where it could not be made as it should.
     std::function<std::optional<PreferenceMap>()> make;
   };
+  const auto with_images = [&] {
+    fs::remove_all(other.parent_path());
+    // Of keys that the store does not have.
+    PreferenceMap elsewhere;
+    for (int key = 0; key < 300; ++key) elsewhere["elsewhere_" + std::to_string(key)] = key;
+    PlayLongGame(other, {.keys = 0, .saves = 0, .page_size = kSmallPage, .first = elsewhere});
+    const std::string small = Bytes(other);
+    Strings leaves;
+    for (const int leaf : LeavesOf(other)) {
+      leaves.push_back(small.substr(static_cast<std::size_t>(leaf - 1) * kSmallPage, kSmallPage));
+    }
+    // A value that shows where its part on the first page of its own begins, after the
+    // number of the next page.
+    std::string counted;
+    for (int count = 0; counted.size() < kLength; ++count) {
+      counted += std::to_string(1000000 + count);
+    }
+    counted.resize(kLength);
+    make(counted);
+    const auto part =
+        static_cast<std::size_t>(Number("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
+                                        "pagetype = 'overflow' ORDER BY path LIMIT 1"));
+    const std::size_t spilt_from =
+        counted.find(Bytes(file_).substr((part - 1) * kPageSize + 4, 16));
+    if (spilt_from == std::string::npos) return std::optional<PreferenceMap>();
+    // An image in each piece of 512 bytes of each page of its own but the piece that holds
+    // the number of the next page.
+    std::string images(kLength, '.');
+    std::size_t placed = 0;
+    for (std::size_t from = spilt_from; from < kLength; from += kPageSize - 4) {
+      for (std::size_t piece = kSmallPage; piece < kPageSize; piece += kSmallPage) {
+        const std::size_t at = from + piece - 4;
+        if (at + kSmallPage > kLength) break;
+        images.replace(at, kSmallPage, leaves.at(placed++ % leaves.size()));
+      }
+    }
+    // Far more than the store's own pages that show their size.
+    return placed >= 14 ? make(images) : std::nullopt;
+  };
   const std::vector<Case> cases = {
-      {"a long value of images of leaves of 512 bytes",
-       [&] {
-         fs::remove_all(other.parent_path());
-         // Of keys that the store does not have.
-         PreferenceMap elsewhere;
-         for (int key = 0; key < 300; ++key) elsewhere["elsewhere_" + std::to_string(key)] = key;
-         PlayLongGame(other, {.keys = 0, .saves = 0, .page_size = kSmallPage, .first = elsewhere});
-         const std::string small = Bytes(other);
-         Strings leaves;
-         for (const int leaf : LeavesOf(other)) {
-           leaves.push_back(
-               small.substr(static_cast<std::size_t>(leaf - 1) * kSmallPage, kSmallPage));
+      {"a long value of images of leaves of 512 bytes", with_images},
+      // Where the first page no longer shows the size, the log's commit still does.
+      {"the same with the first page lost, and the newest commit in the log",
+       [&]() -> std::optional<PreferenceMap> {
+         if (!with_images()) return std::nullopt;
+         std::string database;
+         std::string log;
+         PreferenceMap values;
+         {
+           Visitor killed(file_);
+           killed.Run(
+               "UPDATE preferences SET value = 'newest' WHERE rowid = (SELECT max(rowid) FROM "
+               "preferences)");
+           database = Bytes(file_);
+           log = Bytes(Beside("-wal"));
+           values = ReadBySqlite(file_, std::nullopt);
          }
-         // A value that shows where its part on the first page of its own begins, after the
-         // number of the next page.
-         std::string counted;
-         for (int count = 0; counted.size() < kLength; ++count) {
-           counted += std::to_string(1000000 + count);
+         if (log.empty()) return std::nullopt;
+         for (std::size_t frame = 32; frame < log.size(); frame += 24 + kPageSize) {
+           if (Word(log, frame) == 1) return std::nullopt;  // The log must not hold the first page.
          }
-         counted.resize(kLength);
-         make(counted);
-         const auto part = static_cast<std::size_t>(
-             Number("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
-                    "pagetype = 'overflow' ORDER BY path LIMIT 1"));
-         const std::size_t spilt_from =
-             counted.find(Bytes(file_).substr((part - 1) * kPageSize + 4, 16));
-         if (spilt_from == std::string::npos) return std::optional<PreferenceMap>();
-         // An image in each piece of 512 bytes of each page of its own but the piece that holds
-         // the number of the next page.
-         std::string images(kLength, '.');
-         std::size_t placed = 0;
-         for (std::size_t from = spilt_from; from < kLength; from += kPageSize - 4) {
-           for (std::size_t piece = kSmallPage; piece < kPageSize; piece += kSmallPage) {
-             const std::size_t at = from + piece - 4;
-             if (at + kSmallPage > kLength) break;
-             images.replace(at, kSmallPage, leaves.at(placed++ % leaves.size()));
-           }
-         }
-         // Far more than the store's own pages that show their size.
-         return placed >= 14 ? make(images) : std::nullopt;
+         Write(file_, database.replace(0, kPageSize, kPageSize, '\0'));
+         Write(Beside("-wal"), log);
+         return values;
        }},
       {"another store's log, of pages of 1024 bytes",
        [&] {
