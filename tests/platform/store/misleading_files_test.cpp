@@ -289,16 +289,16 @@ TEST_F(MisleadingFiles, TheLogGivesThePagesThatItHoldsAndNoneOfASizeThatSqliteRe
   EXPECT_EQ(Load(), left) << "cut short";
 }
 
-// The size of pages that the header gives stands wherever the store's own pages bear it out,
-// however many pages of another size lie among them. Here a small store of 4 KiB pages, with the
-// index of keys lost so that its pages have to be read, holds a long value that another program
-// filled with images of leaves of 512 bytes, each where such a page would begin; or it has beside
-// it the log of another store, whose pages are of 1024 bytes, as if copied from there.
-TEST_F(MisleadingFiles, TheSizeOfPagesThatTheHeaderGivesStandsWhereThePagesBearItOut) {
-  const fs::path other = home_.path() / "other" / "preferences.db";
+class PagesOfAnotherSize : public MisleadingFiles {
+ protected:
+  static constexpr std::size_t kSmallPage = 512;
+  // Of the long value: so long that only the least part of it stays on the table's page, so that
+  // none of the other rows lies where the first of that page's pieces of 512 bytes ends.
+  static constexpr std::size_t kLength = 16500;
+
   // The store with a long value, spilt over pages of their own, and what it holds before its
-  // index is lost.
-  const auto make = [&](const std::string& long_value) {
+  // index is lost; nothing where it could not be made as it should.
+  std::optional<PreferenceMap> WithLongValue(const std::string& long_value) {
     fs::remove_all(file_.parent_path());
     PlayLongGame(file_, {.keys = 4, .saves = 1, .first = {{"save_data_task", long_value}}});
     const PreferenceMap values = ReadBySqlite(file_, std::nullopt);
@@ -309,25 +309,18 @@ TEST_F(MisleadingFiles, TheSizeOfPagesThatTheHeaderGivesStandsWhereThePagesBearI
     const bool made =
         values.size() == 6 && values.at("save_data_task") == PreferenceValue(long_value);
     return made ? std::optional(values) : std::nullopt;
-  };
-  constexpr std::size_t kSmallPage = 512;
-  // Of the long value: so long that only the least part of it stays on the table's page, so that
-  // none of the other rows lies where the first of that page's pieces of 512 bytes ends.
-  constexpr std::size_t kLength = 16500;
-  struct Case {
-    const char* name;
-    // Gives what the store held, or nothing where it could not be made as it should.
-    std::function<std::optional<PreferenceMap>()> make;
-  };
-  const auto with_images = [&] {
-    fs::remove_all(other.parent_path());
+  }
+
+  // The long value filled with images of another store's leaves of 512 bytes.
+  std::optional<PreferenceMap> WithImages() {
+    fs::remove_all(other_.parent_path());
     // Of keys that the store does not have.
     PreferenceMap elsewhere;
     for (int key = 0; key < 300; ++key) elsewhere["elsewhere_" + std::to_string(key)] = key;
-    PlayLongGame(other, {.keys = 0, .saves = 0, .page_size = kSmallPage, .first = elsewhere});
-    const std::string small = Bytes(other);
+    PlayLongGame(other_, {.keys = 0, .saves = 0, .page_size = kSmallPage, .first = elsewhere});
+    const std::string small = Bytes(other_);
     Strings leaves;
-    for (const int leaf : LeavesOf(other)) {
+    for (const int leaf : LeavesOf(other_)) {
       leaves.push_back(small.substr(static_cast<std::size_t>(leaf - 1) * kSmallPage, kSmallPage));
     }
     // A value that shows where its part on the first page of its own begins, after the
@@ -337,13 +330,13 @@ TEST_F(MisleadingFiles, TheSizeOfPagesThatTheHeaderGivesStandsWhereThePagesBearI
       counted += std::to_string(1000000 + count);
     }
     counted.resize(kLength);
-    make(counted);
+    WithLongValue(counted);
     const auto part =
         static_cast<std::size_t>(Number("SELECT pageno FROM dbstat WHERE name = 'preferences' AND "
                                         "pagetype = 'overflow' ORDER BY path LIMIT 1"));
     const std::size_t spilt_from =
         counted.find(Bytes(file_).substr((part - 1) * kPageSize + 4, 16));
-    if (spilt_from == std::string::npos) return std::optional<PreferenceMap>();
+    if (spilt_from == std::string::npos) return std::nullopt;
     // An image in each piece of 512 bytes of each page of its own but the piece that holds
     // the number of the next page.
     std::string images(kLength, '.');
@@ -356,49 +349,69 @@ TEST_F(MisleadingFiles, TheSizeOfPagesThatTheHeaderGivesStandsWhereThePagesBearI
       }
     }
     // Far more than the store's own pages that show their size.
-    return placed >= 14 ? make(images) : std::nullopt;
+    return placed >= 14 ? WithLongValue(images) : std::nullopt;
+  }
+
+  // The same with its newest commit in the log, which does not hold the first page, and the
+  // first page lost.
+  std::optional<PreferenceMap> WithImagesAndNoFirstPage() {
+    if (!WithImages()) return std::nullopt;
+    std::string database;
+    std::string log;
+    PreferenceMap values;
+    {
+      Visitor killed(file_);
+      killed.Run(
+          "UPDATE preferences SET value = 'newest' WHERE rowid = (SELECT max(rowid) FROM "
+          "preferences)");
+      database = Bytes(file_);
+      log = Bytes(Beside("-wal"));
+      values = ReadBySqlite(file_, std::nullopt);
+    }
+    if (log.empty()) return std::nullopt;
+    for (std::size_t frame = 32; frame < log.size(); frame += 24 + kPageSize) {
+      if (Word(log, frame) == 1) return std::nullopt;
+    }
+    Write(file_, database.replace(0, kPageSize, kPageSize, '\0'));
+    Write(Beside("-wal"), log);
+    return values;
+  }
+
+  // With another store's log beside it, of pages of 1024 bytes.
+  std::optional<PreferenceMap> WithAnotherStoresLog() {
+    fs::remove_all(other_.parent_path());
+    PlayLongGame(other_, {.keys = 300, .saves = 100, .page_size = 1024});
+    Visitor writing(other_);
+    writing.Run("UPDATE preferences SET value = 'other' WHERE rowid % 7 = 0");
+    const std::string log = Bytes(other_.string() + "-wal");
+    const std::optional<PreferenceMap> values = WithLongValue(std::string(kLength, 'v'));
+    Write(Beside("-wal"), log);
+    return log.size() > 32 ? values : std::nullopt;
+  }
+
+  const fs::path other_ = home_.path() / "other" / "preferences.db";
+};
+
+// The size of pages that the header gives stands wherever the store's own pages bear it out,
+// however many pages of another size lie among them; where the first page is lost, a log's commit
+// gives it. Here a small store of 4 KiB pages, with the index of keys lost so that its pages have
+// to be read, holds a long value that another program filled with images of leaves of 512 bytes,
+// each where such a page would begin; or it has beside it the log of another store, whose pages
+// are of 1024 bytes, as if copied from there.
+TEST_F(PagesOfAnotherSize, TheSizeThatTheHeaderOrTheLogGivesStandsWhereThePagesBearItOut) {
+  struct Case {
+    const char* name;
+    std::function<std::optional<PreferenceMap>()> make;
   };
-  const std::vector<Case> cases = {
-      {"a long value of images of leaves of 512 bytes", with_images},
-      // Where the first page no longer shows the size, the log's commit still does.
-      {"the same with the first page lost, and the newest commit in the log",
-       [&]() -> std::optional<PreferenceMap> {
-         if (!with_images()) return std::nullopt;
-         std::string database;
-         std::string log;
-         PreferenceMap values;
-         {
-           Visitor killed(file_);
-           killed.Run(
-               "UPDATE preferences SET value = 'newest' WHERE rowid = (SELECT max(rowid) FROM "
-               "preferences)");
-           database = Bytes(file_);
-           log = Bytes(Beside("-wal"));
-           values = ReadBySqlite(file_, std::nullopt);
-         }
-         if (log.empty()) return std::nullopt;
-         for (std::size_t frame = 32; frame < log.size(); frame += 24 + kPageSize) {
-           if (Word(log, frame) == 1) return std::nullopt;  // The log must not hold the first page.
-         }
-         Write(file_, database.replace(0, kPageSize, kPageSize, '\0'));
-         Write(Beside("-wal"), log);
-         return values;
-       }},
-      {"another store's log, of pages of 1024 bytes",
-       [&] {
-         fs::remove_all(other.parent_path());
-         PlayLongGame(other, {.keys = 300, .saves = 100, .page_size = 1024});
-         Visitor writing(other);
-         writing.Run("UPDATE preferences SET value = 'other' WHERE rowid % 7 = 0");
-         const std::string log = Bytes(other.string() + "-wal");
-         const std::optional<PreferenceMap> values = make(std::string(kLength, 'v'));
-         Write(Beside("-wal"), log);
-         return log.size() > 32 ? values : std::nullopt;
-       }},
-  };
-  for (const auto& [name, make_store] : cases) {
+  for (const auto& [name, make] : {
+           Case{"a long value of images of leaves of 512 bytes", [this] { return WithImages(); }},
+           Case{"the same with the first page lost, and the newest commit in the log",
+                [this] { return WithImagesAndNoFirstPage(); }},
+           Case{"another store's log, of pages of 1024 bytes",
+                [this] { return WithAnotherStoresLog(); }},
+       }) {
     SCOPED_TRACE(name);
-    const std::optional<PreferenceMap> values = make_store();
+    const std::optional<PreferenceMap> values = make();
     ASSERT_TRUE(values) << "the store could not be made";
     const std::optional<PreferenceMap> loaded = Load();
     EXPECT_THAT(Missing(*values, loaded), IsEmpty());
@@ -576,26 +589,21 @@ TEST_F(MisleadingFiles, APageIsReadOnlyInTheRoleThatItsBytesBearOut) {
   EXPECT_EQ(Load(), whole) << "a pointer of the tree into the list of free pages";
 }
 
-// SQLite reads each cell where its pointer leads, whatever other cells its bytes lie over. Here the
-// first pointer of one of the table's leaves, rewritten or with one bit flipped, leads one byte
-// into a cell, where that cell's rowid reads as the size of one long false cell over the cells
-// beyond it. Each of them is still read where its own pointer leads, by SQLite and by the game.
-TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt) {
-  PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 8});
-  const std::int64_t highest = Number("SELECT max(rowid) FROM preferences");
-  const PreferenceMap before = ReadBySqlite(file_, std::nullopt);
-  const std::vector<int> leaves = LeavesOf(file_);
-  const std::string whole = Bytes(file_);
-  // Where a cell's rowid of two bytes begins, read as the start of a cell: the rowid as its size,
-  // the byte after as its rowid, and then its payload, all on the page.
-  struct FalseCell {
-    std::size_t page;  // Where the leaf begins in the file.
-    std::size_t at;    // On the page.
-    std::size_t size;  // Of its payload.
-    int over;          // The true cells that it lies over.
-  };
-  std::vector<FalseCell> false_cells;
-  std::vector<FalseCell> inner_cells;
+// Where a false cell would lie on the leaves of a store of 4 KiB pages.
+struct FalseCell {
+  std::size_t page;  // Where the leaf begins in the file.
+  std::size_t at;    // On the page.
+  std::size_t size;  // Of its payload.
+  int over;          // The true cells that it lies over.
+};
+
+// The false cells of the leaves of a store of 4 KiB pages: where a cell's rowid of two bytes
+// begins, read as the start of a cell, with the rowid as its size, the byte after as its rowid,
+// and then its payload, all on the page; and apart from those, where a cell's record begins.
+std::pair<std::vector<FalseCell>, std::vector<FalseCell>> FalseCells(
+    const std::string& whole, const std::vector<int>& leaves) {
+  std::pair<std::vector<FalseCell>, std::vector<FalseCell>> found;
+  auto& [false_cells, inner_cells] = found;
   for (const int leaf : leaves) {
     const std::size_t page = static_cast<std::size_t>(leaf - 1) * kPageSize;
     std::vector<std::size_t> cells;
@@ -625,6 +633,21 @@ TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt
       }
     }
   }
+  return found;
+}
+
+// SQLite reads each cell where its pointer leads, whatever other cells its bytes lie over. Here the
+// first pointer of one of the table's leaves, rewritten or with one bit flipped, leads one byte
+// into a cell, where that cell's rowid reads as the size of one long false cell over the cells
+// beyond it; or into a cell's record, where it reads as a short false cell inside that one. Each
+// true cell is still read where its own pointer leads, by SQLite and by the game.
+TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt) {
+  PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 8});
+  const std::int64_t highest = Number("SELECT max(rowid) FROM preferences");
+  const PreferenceMap before = ReadBySqlite(file_, std::nullopt);
+  const std::vector<int> leaves = LeavesOf(file_);
+  const std::string whole = Bytes(file_);
+  const auto [false_cells, inner_cells] = FalseCells(whole, leaves);
   struct Case {
     const char* name;
     const std::vector<FalseCell>& candidates;
