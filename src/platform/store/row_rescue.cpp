@@ -204,7 +204,7 @@ bool Named(const Field& field, std::string_view name) {
 // What a page is to the store, as its own bytes bear it out. A page of a tree belongs to the first
 // tree that reaches it; a part of a long value to the chain that reaches it in the fewest steps;
 // a leaf that no tree reaches to the search for lost leaves. The list of free pages claims none:
-// what it names is only kept out of that search.
+// what it names is kept out of that search, and taken back from a tree that leads into it.
 enum class Role : std::uint8_t {
   kTree,
   kStray,  // Reached by an index's tree but no page of an index, such as a stale copy of a leaf.
@@ -227,6 +227,7 @@ class Roles {
     return claims_.try_emplace(page, claim).second;
   }
   void Dispute(PageNumber page) { claims_.at(page).disputed = true; }
+  void Release(PageNumber page) { claims_.erase(page); }
   const Claim* Of(PageNumber page) const {
     const auto claim = claims_.find(page);
     return claim == claims_.end() ? nullptr : &claim->second;
@@ -275,7 +276,8 @@ class Rescue {
 
   RescuedRows Run() {
     auto [root, other_trees] = ReadSchema();
-    const Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
+    MarkFreePages();
+    Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
     // The store has one table, whatever the schema calls it: every table's tree is read for rows
     // of its shape.
     std::vector<Tree> tables;
@@ -287,14 +289,15 @@ class Rescue {
       Tree tree = Walk(other, ++owner, table);
       if (table) tables.push_back(std::move(tree));
     }
-    MarkFreePages();
+    GiveFreedPagesToTheList(own);
+    for (Tree& table : tables) GiveFreedPagesToTheList(table);
     StakeSpills();
     // Only now is each page's role known.
     for (const PageNumber leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     for (const Tree& table : tables) {
       for (const PageNumber leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
     }
-    if (!own.whole || !EveryPageAccountedFor()) ReadLostLeaves();
+    if (!own.whole || !EveryPageAccountedFor()) ReadLostLeaves(own.whole);
     return Newest();
   }
 
@@ -304,6 +307,7 @@ class Rescue {
   struct Tree {
     Owner owner = kSchemaTree;
     bool whole = true;
+    std::vector<PageNumber> pages;
     std::vector<PageNumber> leaves;
   };
 
@@ -336,6 +340,10 @@ class Rescue {
   Tree Walk(PageNumber root, Owner owner, bool table,
             const std::function<void(const TreePage&, ByteView)>& leaf = {}) {
     Tree tree{.owner = owner};
+    // A list of free pages that names as many as the header counts outweighs the schema's word
+    // for a root: a tree that was freed is not read.
+    if (owner != kSchemaTree && list_whole_ && free_.contains(root))
+      return {.owner = owner, .whole = false};
     std::optional<std::size_t> leaf_depth;
     std::optional<Rowid> last;
     std::vector<Due> due = {{root, std::nullopt, std::nullopt, 1}};
@@ -349,6 +357,7 @@ class Rescue {
         continue;
       }
       tree.whole = tree.whole && page->sound;
+      tree.pages.push_back(next.page);
       NoteSpills(*page);
       if (IsInterior(page->kind)) {
         tree.whole = Branch(*page, next, table, due) && tree.whole;
@@ -389,6 +398,20 @@ class Rescue {
     // What an index's tree leads to is none of the table's, whatever its bytes say.
     if (page && !table) roles_.Stake(number, {.role = Role::kStray, .owner = owner});
     return std::nullopt;
+  }
+
+  // One wrong entry of the list of free pages may name a page of a tree, but a tree that reaches
+  // several pages that a list names, which names as many as the header counts, reaches what was
+  // freed: those pages are the list's.
+  void GiveFreedPagesToTheList(Tree& tree) {
+    if (!list_whole_) return;
+    const auto freed =
+        std::ranges::count_if(tree.pages, [&](PageNumber page) { return free_.contains(page); });
+    if (freed < 2) return;
+    for (const PageNumber page : tree.pages) {
+      if (free_.contains(page)) roles_.Release(page);
+    }
+    tree.whole = false;
   }
 
   // Queues the pages below, in order; whether their keys are.
@@ -477,9 +500,8 @@ class Rescue {
       free_.insert(leaves.begin(), leaves.end());
       trunk = next;
     }
-    // Pages that the header counts as free and the list no longer names.
-    const std::uint64_t counted = Word(header, kFreePagesAt);
-    unlisted_ = counted > free_.size() ? counted - free_.size() : 0;
+    counted_free_ = Word(header, kFreePagesAt);
+    list_whole_ = free_.size() == counted_free_;
   }
 
   // As SQLite's check counts them: on a tree, on the list of free pages or in a chain of a long
@@ -491,13 +513,22 @@ class Rescue {
         ++unaccounted;
       }
     });
-    return unaccounted <= unlisted_;
+    return unaccounted <= Unlisted();
+  }
+
+  // The pages that the header counts as free beyond those that the list names and that no other
+  // role claims: where the list is broken, those that it no longer names.
+  std::uint64_t Unlisted() const {
+    const auto listed = static_cast<std::uint64_t>(
+        std::ranges::count_if(free_, [&](PageNumber page) { return roles_.Of(page) == nullptr; }));
+    return counted_free_ > listed ? counted_free_ - listed : 0;
   }
 
   // Leaves that the damaged tree no longer reaches, and that nothing else claims. They are all
   // found, and the chains of their long payloads claimed, before any is read, so that no chain can
   // take one of them, nor two cells one page.
-  void ReadLostLeaves() {
+  void ReadLostLeaves(bool tree_whole) {
+    const std::uint64_t unlisted = Unlisted();
     std::vector<PageNumber> lost;
     pages_.ForEachPage(
         [&](PageNumber page) {
@@ -510,6 +541,12 @@ class Rescue {
           lost.push_back(page);
           NoteSpills(*leaf);
         });
+    // Beside a whole tree they can be the free pages that a broken list no longer names, as long
+    // as the header counts as many more free pages: what was erased stays erased.
+    if (tree_whole && lost.size() <= unlisted) {
+      spills_.clear();
+      return;
+    }
     StakeSpills();
     for (const PageNumber page : lost) ReadLeaf(page, Role::kLostLeaf, 0);
   }
@@ -604,7 +641,8 @@ class Rescue {
   std::vector<Spill> spills_;            // Of the pages claimed since they were last staked.
   std::vector<Chain> chains_;            // By their owner.
   std::unordered_set<PageNumber> free_;  // Named by the list of free pages.
-  std::uint64_t unlisted_ = 0;
+  std::uint64_t counted_free_ = 0;       // As the header counts them.
+  bool list_whole_ = false;              // Whether the list names as many.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };

@@ -4,9 +4,10 @@
 // nothing else claims, where only rows of the table's own shape count. The role of each page is
 // settled before any value is read from it, by what its bytes bear out: a page of a tree, part of
 // a value too long for its page, or a leaf that no tree reaches. What the list of free pages names
-// is only kept out of the search for lost leaves. Of the rows of one key, the one with the highest
-// rowid is the newest: the game's connections zero what they free, so that no row erased before
-// rowids started again from 1 is left to outrank a newer one.
+// is kept out of the search for lost leaves, and is taken from a tree only where the list bears
+// out the header's count and the tree reaches several of its pages, or starts on one. Of the rows
+// of one key, the one with the highest rowid is the newest: the game's connections zero what they
+// free, so that no row erased before rowids started again from 1 is left to outrank a newer one.
 #pragma once
 
 #include <cstdint>

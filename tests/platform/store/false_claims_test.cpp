@@ -445,6 +445,104 @@ TEST_F(FalseClaims, AnOldFirstPageOfTheListOfFreePagesCostsNoValueAndBringsNothi
   }
 }
 
+// A store written by a build of SQLite that keeps the bytes of what it frees, as another program
+// may have written it: its rows saved twice, so that their rowids run high, then "Erase progress",
+// after which the rowids start again from 1, and a shorter game. The pages of the erased rows are
+// on the list of free pages, with their rows on them, each at a rowid above that of its key now.
+class FreedPages : public FalseClaims {
+ protected:
+  void SetUp() override {
+    fs::create_directories(file_.parent_path());
+    Visitor store(file_);
+    store.Run(
+        "PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
+    for (const char* value : {"erased", "erased again"}) {
+      for (int key = 0; key < 1500; ++key) {
+        store.Run("INSERT OR REPLACE INTO preferences VALUES('story_progress_p0_l0_m" +
+                  std::to_string(key) + "_c0', '" + value + std::string(60, '.') + "')");
+      }
+    }
+    store.Run("COMMIT");
+    before_erase_ = Bytes(file_);
+    store.Run("DELETE FROM preferences; BEGIN");
+    for (int key = 0; key < 300; ++key) {
+      store.Run("INSERT INTO preferences VALUES('story_progress_p0_l0_m" + std::to_string(key) +
+                "_c0', 'new" + std::string(60, '.') + "')");
+    }
+    store.Run("COMMIT");
+  }
+
+  std::string before_erase_;
+};
+
+struct Freed {
+  const char* name;
+  // Damages the store's bytes; where it cannot, says why.
+  std::function<std::optional<std::string>(std::string& bytes)> damage;
+};
+
+// Where a damaged pointer or a stale page leads into the pages that were freed, what they hold
+// stays erased; every value on a page that the damage did not touch comes back.
+TEST_F(FreedPages, BringNothingErasedBackWhereverDamageLeadsIntoThem) {
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  ASSERT_EQ(whole.size(), 300U);
+  const int root = Root("preferences");
+  const std::string bytes_now = Bytes(file_);
+  const auto first_trunk = static_cast<int>(NumberAt(bytes_now, kFirstFreePageAt, 4));
+  ASSERT_NE(first_trunk, 0) << "pages were freed";
+  std::set<int> listed;  // The pages on the list of free pages.
+  for (int trunk = first_trunk; trunk != 0;) {
+    const std::string page = PageOf(bytes_now, trunk);
+    listed.insert(trunk);
+    for (std::size_t entry = 0; entry < NumberAt(page, 4, 4); ++entry) {
+      listed.insert(static_cast<int>(NumberAt(page, kFirstListedAt + 4 * entry, 4)));
+    }
+    trunk = static_cast<int>(NumberAt(page, 0, 4));
+  }
+  const std::vector<Freed> cases = {
+      {"the table's root as it stood before the erase",
+       [&](std::string& bytes) -> std::optional<std::string> {
+         if (PageOf(before_erase_, root)[0] != kTableInterior) return "no interior root then";
+         PutPage(bytes, root, PageOf(before_erase_, root));
+         return std::nullopt;
+       }},
+      {"the table's root in the schema, with one bit flipped to name a freed page of the table",
+       [&](std::string& bytes) -> std::optional<std::string> {
+         for (int bit = 0; bit < 12; ++bit) {
+           const int flipped = root ^ (1 << bit);
+           if (!listed.contains(flipped)) continue;
+           const char kind = PageOf(bytes, flipped)[0];
+           if (kind != kTableLeaf && kind != kTableInterior) continue;
+           Restore(bytes);
+           Visitor(file_).Run("PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage = " +
+                              std::to_string(flipped) + " WHERE name = 'preferences'");
+           bytes = Bytes(file_);
+           return std::nullopt;
+         }
+         return "no bit of the root names a freed page of the table";
+       }},
+      {"the first page of the list as it stood before the erase, and a page of the index lost",
+       [&](std::string& bytes) -> std::optional<std::string> {
+         if (PageOf(before_erase_, first_trunk) == PageOf(bytes, first_trunk)) {
+           return "the first page of the list has not changed";
+         }
+         PutPage(bytes, first_trunk, PageOf(before_erase_, first_trunk));
+         PutPage(bytes, Pages(kIndex, "leaf").front(), std::string(kPageSize, '\0'));
+         return std::nullopt;
+       }},
+  };
+  for (const auto& [name, damage] : cases) {
+    SCOPED_TRACE(name);
+    std::string bytes = bytes_now;
+    const std::optional<std::string> cannot = damage(bytes);
+    ASSERT_FALSE(cannot) << *cannot;
+    Restore(bytes);
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+  }
+}
+
 struct LedInto {
   const char* name;
   std::size_t from;  // The part of the first value's chain whose pointer to the next is rewritten,
