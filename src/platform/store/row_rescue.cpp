@@ -37,7 +37,15 @@ struct Row {
   const Field& key() const { return Column(0); }
   const Field& value() const { return Column(1); }
 
+  // Which of two rows of a key is the newer: one on a table's tree before one on a leaf that no
+  // tree reaches, which may be a page that was freed with its rows still on it, and then the one
+  // with the higher rowid.
+  bool Outranks(const Row& other) const {
+    return std::pair(on_a_tree, rowid) > std::pair(other.on_a_tree, other.rowid);
+  }
+
   Rowid rowid = 0;
+  bool on_a_tree = false;
   std::vector<Field> fields;
 };
 
@@ -293,9 +301,9 @@ class Rescue {
     for (Tree& table : tables) GiveFreedPagesToTheList(table);
     StakeSpills();
     // Only now is each page's role known.
-    for (const PageNumber leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
+    for (const Due& leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     for (const Tree& table : tables) {
-      for (const PageNumber leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
+      for (const Due& leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
     }
     if (!own.whole || !EveryPageAccountedFor()) ReadLostLeaves(own.whole);
     return Newest();
@@ -308,7 +316,7 @@ class Rescue {
     Owner owner = kSchemaTree;
     bool whole = true;
     std::vector<PageNumber> pages;
-    std::vector<PageNumber> leaves;
+    std::vector<Due> leaves;  // With the rowids that their places allow.
   };
 
   bool Plausible(std::uint64_t page) const { return page >= 2 && page <= pages_.last(); }
@@ -370,7 +378,7 @@ class Rescue {
             tree.whole && (!table || (next.Allows(cell.key) && (!last || cell.key > *last)));
         last = cell.key;
       }
-      tree.leaves.push_back(next.page);
+      tree.leaves.push_back(next);
       if (leaf) leaf(*page, bytes);
     }
     return tree;
@@ -465,11 +473,13 @@ class Rescue {
           }
           continue;
         }
+        // The last part's pointer is never followed, by SQLite either.
+        const bool last = chain.pages.size() + 1 >= chain.due;
         const PageNumber next = Word(pages_.Page(page), 0);
-        if (next != 0 && !Plausible(next)) continue;
+        if (!last && next != 0 && !Plausible(next)) continue;
         roles_.Stake(page, {.role = Role::kOverflow, .owner = owner, .step = step});
         chain.pages.push_back(page);
-        chain.next = next;
+        chain.next = last ? 0 : next;
         still_open.push_back(owner);
       }
       std::erase_if(still_open, [&](Owner owner) { return chains_[owner].next == 0; });
@@ -548,12 +558,13 @@ class Rescue {
       return;
     }
     StakeSpills();
-    for (const PageNumber page : lost) ReadLeaf(page, Role::kLostLeaf, 0);
+    for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, 0);
   }
 
   // One that its walk or the search for lost leaves found to be a leaf of a table. Only the
   // table's own tree is read as SQLite reads it; elsewhere only rows of the table's shape count.
-  void ReadLeaf(PageNumber number, Role role, Owner owner) {
+  void ReadLeaf(const Due& place, Role role, Owner owner) {
+    const PageNumber number = place.page;
     if (!roles_.Holds(number, role, owner)) return;
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> leaf = ReadTreePage(bytes, number);
@@ -567,6 +578,9 @@ class Rescue {
                                    : ReadShaped(view, cell.size);
       if (!row) continue;
       row->rowid = cell.key;
+      // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
+      // where SQLite looks for it by its rowid.
+      row->on_a_tree = role == Role::kTree && place.Allows(cell.key);
       Take(std::move(*row));
     }
   }
@@ -599,7 +613,7 @@ class Rescue {
     const auto found = newest_.find(key);
     if (found == newest_.end()) {
       newest_.emplace(std::move(key), std::move(row));
-    } else if (row.rowid > found->second.rowid) {
+    } else if (row.Outranks(found->second)) {
       found->second = std::move(row);
     }
   }
@@ -626,7 +640,7 @@ class Rescue {
     std::map<std::string, const Row*> by_text;
     for (const auto& [name, row] : newest_) {
       const Row*& kept = by_text[KeyText(row.key(), encoding)];
-      if (kept == nullptr || row.rowid > kept->rowid) kept = &row;
+      if (kept == nullptr || row.Outranks(*kept)) kept = &row;
     }
     RescuedRows rescued{.pages_read = pages_.pages_read(), .payload_bytes = payload_bytes_};
     for (const auto& [key, row] : by_text)

@@ -1,6 +1,7 @@
 #include "platform/store/tree_page.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tilegrove {
 namespace {
@@ -112,7 +113,8 @@ std::vector<Span> FindCells(ByteView page, const Header& header, bool& sound) {
       sound = false;
       break;
     }
-    const auto begin = static_cast<std::size_t>(*at);
+    // SQLite reads a pointer only as far as the bits that a page's size needs.
+    const auto begin = static_cast<std::size_t>(*at) & (std::bit_ceil(page.size()) - 1);
     const std::optional<std::pair<Cell, std::size_t>> read =
         begin < header.pointers_end() ? std::nullopt : ReadCell(page, begin, header.kind);
     // A second pointer to a cell gives nothing more.

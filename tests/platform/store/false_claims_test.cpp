@@ -543,6 +543,58 @@ TEST_F(FreedPages, BringNothingErasedBackWhereverDamageLeadsIntoThem) {
   }
 }
 
+// Where the list of free pages is lost as well as a leaf of the table, or a leaf is written over
+// with one from before the erase, the freed pages' rows, at their higher rowids, come back; but a
+// key's row on the table's tree, where its place there allows its rowid, outranks them.
+TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
+  // A leaf from before the erase that held erased rows of keys whose rows now stand on the first
+  // leaf, to be written over another.
+  const TemporaryDirectory then;
+  Write(then.path() / "preferences.db", before_erase_);
+  const std::vector<int> leaves_then = LeavesOf(then.path() / "preferences.db");
+  const std::vector<Strings> keys_then = KeysOnLeaves(then.path() / "preferences.db");
+  const std::vector<int> leaves = LeavesOf(file_);
+  const Strings first_keys = KeysOnLeaves(file_).front();
+  const auto stale = std::ranges::find_if(keys_then, [&](const Strings& keys) {
+    return std::ranges::find(keys, first_keys.front()) != keys.end();
+  });
+  ASSERT_NE(stale, keys_then.end());
+  const std::string stale_leaf =
+      PageOf(before_erase_, leaves_then[static_cast<std::size_t>(stale - keys_then.begin())]);
+  const int lost = leaves.back() == leaves.front() ? 0 : leaves[leaves.size() - 2];
+  ASSERT_NE(lost, 0);
+  const PreferenceMap left = AllBut(file_, {lost});
+  ASSERT_LT(left.size(), 300U);
+  struct Case {
+    const char* name;
+    std::function<void(std::string& bytes)> damage;
+  };
+  for (const auto& [name, damage] : {
+           Case{"a leaf lost, and the header's pointer to the list of free pages",
+                [&](std::string& bytes) {
+                  PutPage(bytes, lost, std::string(kPageSize, '\0'));
+                  PutNumber(bytes, kFirstFreePageAt, 4, 0);
+                }},
+           Case{"a leaf from before the erase, of rows that now stand elsewhere, over another",
+                [&](std::string& bytes) { PutPage(bytes, lost, stale_leaf); }},
+       }) {
+    SCOPED_TRACE(name);
+    std::string bytes = Bytes(file_);
+    damage(bytes);
+    const TemporaryDirectory elsewhere;
+    const fs::path damaged = elsewhere.path() / "preferences.db";
+    Write(damaged, bytes);
+    const std::optional<PreferenceMap> loaded =
+        SqliteStorage(damaged, [](const std::string& /*line*/) {}).Load();
+    ASSERT_TRUE(loaded);
+    PreferenceMap given;
+    for (const auto& [key, value] : left) {
+      if (loaded->contains(key)) given[key] = loaded->at(key);
+    }
+    EXPECT_TRUE(given == left) << Difference(given, left);
+  }
+}
+
 struct LedInto {
   const char* name;
   std::size_t from;  // The part of the first value's chain whose pointer to the next is rewritten,

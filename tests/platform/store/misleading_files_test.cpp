@@ -695,6 +695,46 @@ TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt
   }
 }
 
+// SQLite reads a cell's pointer only as far as the bits that the size of the page needs, and never
+// reads where the last part of a long value leads. A bit set past those in either costs nothing.
+TEST_F(MisleadingFiles, BitsThatSqliteDoesNotReadCostNothing) {
+  constexpr std::size_t kSmall = 1024;
+  struct Case {
+    const char* name;
+    std::function<void(std::string& bytes)> damage;
+  };
+  for (const auto& [name, damage] : {
+           Case{"the highest bit of a cell's pointer",
+                [&](std::string& bytes) {
+                  const std::size_t leaf =
+                      static_cast<std::size_t>(LeavesOf(file_)[3] - 1) * kSmall;
+                  const std::size_t pointer = leaf + 8 + std::size_t{2} * 5;
+                  PutPointer(bytes, pointer, Pointer(bytes, pointer) | 0x8000U);
+                }},
+           Case{"the last part of a long value leading past the file",
+                [&](std::string& bytes) {
+                  const auto last = static_cast<std::size_t>(
+                      Number("SELECT pageno FROM dbstat WHERE name = 'preferences' AND pagetype = "
+                             "'overflow' ORDER BY path DESC LIMIT 1"));
+                  PutWord(bytes, (last - 1) * kSmall, 0x80000000U);
+                }},
+       }) {
+    SCOPED_TRACE(name);
+    fs::remove_all(file_.parent_path());
+    PlayLongGame(file_, {.keys = 1500,
+                         .saves = 100,
+                         .page_size = kSmall,
+                         .first = {{"save_data_ach", std::string(3000, 'a')}}});
+    const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+    const std::int64_t highest = Number("SELECT max(rowid) FROM preferences");
+    std::string bytes = Bytes(file_);
+    damage(bytes);
+    Restore(bytes, "");
+    ASSERT_EQ(ReadableByRowid(file_, highest), whole);
+    EXPECT_THAT(Missing(whole, Load()), IsEmpty());
+  }
+}
+
 // SQLite gives a row's key and value wherever they can be read, whatever the columns after them
 // hold. Here another program gave the table a third column, and the index of keys is lost, so that
 // the pages have to be read.
