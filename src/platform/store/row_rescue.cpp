@@ -300,12 +300,22 @@ class Rescue {
     GiveFreedPagesToTheList(own);
     for (Tree& table : tables) GiveFreedPagesToTheList(table);
     StakeSpills();
+    const std::vector<PageNumber> lost =
+        own.whole && EveryPageAccountedFor() ? std::vector<PageNumber>() : FindLostLeaves();
+    // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
+    // as long as the header counts as many more free pages: what was erased stays erased. Beside
+    // a tree that lacks nothing else but leaves that are lost where they stand, they can hold
+    // none of its rows, which outrank theirs.
+    const bool free_pages = lost.size() <= Unlisted();
+    trees_outrank_ = own.lacks_only_leaves && free_pages;
     // Only now is each page's role known.
     for (const Due& leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     for (const Tree& table : tables) {
       for (const Due& leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
     }
-    if (!own.whole || !EveryPageAccountedFor()) ReadLostLeaves(own.whole);
+    if (!own.whole || !free_pages) {
+      for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, 0);
+    }
     return Newest();
   }
 
@@ -317,6 +327,9 @@ class Rescue {
     bool whole = true;
     std::vector<PageNumber> pages;
     std::vector<Due> leaves;  // With the rowids that their places allow.
+    // Whether all that it lacks is leaves lost where they stand, so that no page of it can be
+    // elsewhere.
+    bool lacks_only_leaves = false;
   };
 
   bool Plausible(std::uint64_t page) const { return page >= 2 && page <= pages_.last(); }
@@ -355,6 +368,8 @@ class Rescue {
     std::optional<std::size_t> leaf_depth;
     std::optional<Rowid> last;
     std::vector<Due> due = {{root, std::nullopt, std::nullopt, 1}};
+    std::vector<std::size_t> lost_at;  // The depths of the pages lost where they stand.
+    bool led_astray = false;
     while (!due.empty()) {
       const Due next = due.back();
       due.pop_back();
@@ -362,6 +377,13 @@ class Rescue {
       const std::optional<TreePage> page = Reach(next.page, owner, table, bytes);
       if (!page) {
         tree.whole = false;
+        // A page that holds no page of a tree is lost where it stands; any other leads astray.
+        const auto unfit = unfit_.find(next.page);
+        if (unfit != unfit_.end() && !unfit->second && roles_.Of(next.page) == nullptr) {
+          lost_at.push_back(next.depth);
+        } else {
+          led_astray = true;
+        }
         continue;
       }
       tree.whole = tree.whole && page->sound;
@@ -381,6 +403,9 @@ class Rescue {
       tree.leaves.push_back(next);
       if (leaf) leaf(*page, bytes);
     }
+    tree.lacks_only_leaves =
+        !led_astray && leaf_depth &&
+        std::ranges::all_of(lost_at, [&](std::size_t depth) { return depth == *leaf_depth; });
     return tree;
   }
 
@@ -531,14 +556,15 @@ class Rescue {
   std::uint64_t Unlisted() const {
     const auto listed = static_cast<std::uint64_t>(
         std::ranges::count_if(free_, [&](PageNumber page) { return roles_.Of(page) == nullptr; }));
-    return counted_free_ > listed ? counted_free_ - listed : 0;
+    // A count of more pages than there are is no count at all.
+    if (counted_free_ > pages_.last() || counted_free_ < listed) return 0;
+    return counted_free_ - listed;
   }
 
   // Leaves that the damaged tree no longer reaches, and that nothing else claims. They are all
   // found, and the chains of their long payloads claimed, before any is read, so that no chain can
   // take one of them, nor two cells one page.
-  void ReadLostLeaves(bool tree_whole) {
-    const std::uint64_t unlisted = Unlisted();
+  std::vector<PageNumber> FindLostLeaves() {
     std::vector<PageNumber> lost;
     pages_.ForEachPage(
         [&](PageNumber page) {
@@ -551,14 +577,8 @@ class Rescue {
           lost.push_back(page);
           NoteSpills(*leaf);
         });
-    // Beside a whole tree they can be the free pages that a broken list no longer names, as long
-    // as the header counts as many more free pages: what was erased stays erased.
-    if (tree_whole && lost.size() <= unlisted) {
-      spills_.clear();
-      return;
-    }
     StakeSpills();
-    for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, 0);
+    return lost;
   }
 
   // One that its walk or the search for lost leaves found to be a leaf of a table. Only the
@@ -580,7 +600,7 @@ class Rescue {
       row->rowid = cell.key;
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
-      row->on_a_tree = role == Role::kTree && place.Allows(cell.key);
+      row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
       Take(std::move(*row));
     }
   }
@@ -657,6 +677,7 @@ class Rescue {
   std::unordered_set<PageNumber> free_;  // Named by the list of free pages.
   std::uint64_t counted_free_ = 0;       // As the header counts them.
   bool list_whole_ = false;              // Whether the list names as many.
+  bool trees_outrank_ = false;           // Whether rows on trees outrank rows of lost leaves.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };
