@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string_view>
 
@@ -592,6 +593,59 @@ TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
       if (loaded->contains(key)) given[key] = loaded->at(key);
     }
     EXPECT_TRUE(given == left) << Difference(given, left);
+  }
+}
+
+// Where the header is lost too, nothing tells the freed pages that a stale root leads into from
+// the table's own: the rows of its leaves, which the search finds, count by their rowids, and
+// here the game played on long enough after the erase for those to run past the erased ones.
+TEST_F(FalseClaims, AStaleRootBesideALostHeaderCostsNoValueThatOutranksWhatWasErased) {
+  for (const std::size_t page_size : {512, 1024, 4096}) {
+    SCOPED_TRACE(page_size);
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    std::string before_erase;
+    {
+      Visitor store(file_);
+      store.Run(
+          "PRAGMA page_size=" + std::to_string(page_size) +
+          "; PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value); "
+          "BEGIN");
+      for (int key = 0; key < 1500; ++key) {
+        store.Run("INSERT INTO preferences VALUES('story_progress_p0_l0_m" + std::to_string(key) +
+                  "_c0', 'erased" + std::string(60, '.') + "')");
+      }
+      store.Run("COMMIT");
+      before_erase = Bytes(file_);
+      store.Run("DELETE FROM preferences; BEGIN");
+      for (int pass = 0; pass < 6; ++pass) {
+        for (int key = 0; key < 300; ++key) {
+          store.Run("INSERT OR REPLACE INTO preferences VALUES('story_progress_p0_l0_m" +
+                    std::to_string(key) + "_c0', 'played " + std::to_string(pass) +
+                    std::string(60, '.') + "')");
+        }
+      }
+      store.Run("COMMIT");
+    }
+    const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+    ASSERT_EQ(whole.size(), 300U);
+    ASSERT_GT(Number("SELECT min(rowid) FROM preferences"), 1500);
+    const int root = Root("preferences");
+    std::string bytes = Bytes(file_);
+    ASSERT_EQ(PageOf(before_erase, root, page_size)[0], kTableInterior);
+    ASSERT_NE(PageOf(before_erase, root, page_size), PageOf(bytes, root, page_size));
+    bytes.replace(At(root, page_size), page_size, PageOf(before_erase, root, page_size));
+    std::mt19937 random(5);
+    for (std::size_t at = 0; at < 100; ++at) bytes[at] = static_cast<char>(random());
+    Restore(bytes);
+
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    PreferenceMap given;
+    for (const auto& [key, value] : whole) {
+      if (loaded->contains(key)) given[key] = loaded->at(key);
+    }
+    EXPECT_TRUE(given == whole) << Difference(given, whole);
   }
 }
 
