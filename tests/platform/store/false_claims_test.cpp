@@ -600,7 +600,7 @@ TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
 // the table's own: the rows of its leaves, which the search finds, count by their rowids, and
 // here the game played on long enough after the erase for those to run past the erased ones.
 TEST_F(FalseClaims, AStaleRootBesideALostHeaderCostsNoValueThatOutranksWhatWasErased) {
-  for (const std::size_t page_size : {512, 1024, 4096}) {
+  for (const std::size_t page_size : {std::size_t{512}, std::size_t{1024}, std::size_t{4096}}) {
     SCOPED_TRACE(page_size);
     fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
