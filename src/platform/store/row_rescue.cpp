@@ -308,6 +308,7 @@ class Rescue {
     // none of its rows, which outrank theirs.
     const bool free_pages = lost.size() <= Unlisted();
     trees_outrank_ = own.lacks_only_leaves && free_pages;
+    own_whole_ = own.whole;
     // Only now is each page's role known.
     for (const Due& leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     for (const Tree& table : tables) {
@@ -339,7 +340,7 @@ class Rescue {
     std::optional<PageNumber> root;
     std::vector<std::pair<PageNumber, bool>> other_trees;
     Walk(kSchemaRoot, kSchemaTree, /*table=*/true, [&](const TreePage& leaf, ByteView bytes) {
-      for (const Cell& cell : leaf.cells) {
+      for (const TreeCell& cell : leaf.cells) {
         const std::optional<Row> row =
             ReadAsSqlite(bytes.subspan(cell.local_at, cell.local), cell.size, 4);
         if (!row || !IsInteger(row->Column(3))) continue;
@@ -395,7 +396,7 @@ class Rescue {
       }
       tree.whole = tree.whole && leaf_depth.value_or(next.depth) == next.depth;
       leaf_depth = next.depth;
-      for (const Cell& cell : page->cells) {
+      for (const TreeCell& cell : page->cells) {
         tree.whole =
             tree.whole && (!table || (next.Allows(cell.key) && (!last || cell.key > *last)));
         last = cell.key;
@@ -452,7 +453,7 @@ class Rescue {
     bool in_order = true;
     std::vector<Due> children;
     std::optional<Rowid> above = due.above;
-    for (const Cell& cell : page.cells) {
+    for (const TreeCell& cell : page.cells) {
       if (!table) {
         children.push_back({cell.child, std::nullopt, std::nullopt, due.depth + 1});
         continue;
@@ -468,7 +469,7 @@ class Rescue {
 
   void NoteSpills(const TreePage& page) {
     const std::uint64_t per_page = pages_.usable_size() - kPageNumberSize;
-    for (const Cell& cell : page.cells) {
+    for (const TreeCell& cell : page.cells) {
       if (cell.local >= cell.size) continue;
       spills_.push_back({cell.overflow, (cell.size - cell.local + per_page - 1) / per_page});
     }
@@ -589,7 +590,8 @@ class Rescue {
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> leaf = ReadTreePage(bytes, number);
     if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
-    for (const Cell& cell : leaf->cells) {
+    std::vector<Row> rows;
+    for (const TreeCell& cell : leaf->cells) {
       const std::string payload = Payload(bytes, cell);
       payload_bytes_ += payload.size();
       const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
@@ -601,13 +603,27 @@ class Rescue {
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
-      Take(std::move(*row));
+      rows.push_back(std::move(*row));
     }
+    // Beside a whole tree, a lost leaf that holds any key of the tree holds older copies of its
+    // rows, as a freed or stale page does, and the rest of it is as old.
+    const bool old_copy =
+        role == Role::kLostLeaf && own_whole_ &&
+        std::ranges::any_of(rows, [&](const Row& row) { return own_keys_.contains(KeyOf(row)); });
+    for (Row& row : rows) {
+      if (old_copy) break;
+      if (role == Role::kTree && owner == kOwnTree) own_keys_.insert(KeyOf(row));
+      Take(std::move(row));
+    }
+  }
+
+  static std::string KeyOf(const Row& row) {
+    return std::to_string(row.key().type) + ':' + row.key().bytes;
   }
 
   // As much of a cell's payload as can be read: its bytes on the page, and those of the pages of
   // its own chain, which are never more than the chain's pages hold.
-  std::string Payload(ByteView page, const Cell& cell) {
+  std::string Payload(ByteView page, const TreeCell& cell) {
     std::string payload(page.begin() + static_cast<std::ptrdiff_t>(cell.local_at),
                         page.begin() + static_cast<std::ptrdiff_t>(cell.local_at + cell.local));
     if (cell.local >= cell.size) return payload;
@@ -629,7 +645,7 @@ class Rescue {
   // Keeps the newest row of each key, as the store holds it, so that the rows found cost no more
   // than one of each.
   void Take(Row row) {
-    std::string key = std::to_string(row.key().type) + ':' + row.key().bytes;
+    std::string key = KeyOf(row);
     const auto found = newest_.find(key);
     if (found == newest_.end()) {
       newest_.emplace(std::move(key), std::move(row));
@@ -678,6 +694,8 @@ class Rescue {
   std::uint64_t counted_free_ = 0;       // As the header counts them.
   bool list_whole_ = false;              // Whether the list names as many.
   bool trees_outrank_ = false;           // Whether rows on trees outrank rows of lost leaves.
+  bool own_whole_ = false;
+  std::unordered_set<std::string> own_keys_;  // Of the rows on the table\'s own tree.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };

@@ -62,9 +62,10 @@ std::size_t LocalSize(std::uint64_t size, std::size_t usable, PageKind kind) {
 }
 
 // A cell and where it ends.
-std::optional<std::pair<Cell, std::size_t>> ReadCell(ByteView page, std::size_t at, PageKind kind) {
+std::optional<std::pair<TreeCell, std::size_t>> ReadCell(ByteView page, std::size_t at,
+                                                         PageKind kind) {
   ByteReader reader(page, at);
-  Cell cell;
+  TreeCell cell;
   if (IsInterior(kind)) {
     const std::optional<std::uint64_t> child = reader.Number(kPageNumberSize);
     if (!child) return std::nullopt;
@@ -115,7 +116,7 @@ std::vector<Span> FindCells(ByteView page, const Header& header, bool& sound) {
     }
     // SQLite reads a pointer only as far as the bits that a page's size needs.
     const auto begin = static_cast<std::size_t>(*at) & (std::bit_ceil(page.size()) - 1);
-    const std::optional<std::pair<Cell, std::size_t>> read =
+    const std::optional<std::pair<TreeCell, std::size_t>> read =
         begin < header.pointers_end() ? std::nullopt : ReadCell(page, begin, header.kind);
     // A second pointer to a cell gives nothing more.
     if (read && !begins[begin]) {

@@ -40,7 +40,7 @@ inline constexpr std::size_t kLargestPageSize = 65536;
 // A page is named by four bytes wherever the file points to one, which `Word` reads.
 inline constexpr std::size_t kPageNumberSize = 4;
 
-struct Cell {
+struct TreeCell {
   PageNumber child = 0;  // Of an interior page: the page below it.
   // Of a table: the rowid of a leaf's row, or the highest rowid below an interior cell.
   Rowid key = 0;
@@ -57,7 +57,7 @@ struct TreePage {
   // No two cells of a sound page share a byte. Where some do, the most cells that share none are
   // kept, and of the others as many as one more page's bytes hold, so that a page gives at most
   // twice its own bytes however its pointers lead.
-  std::vector<Cell> cells;
+  std::vector<TreeCell> cells;
   bool sound = true;  // Whether the header and every pointer and cell made sense, and no two met.
 };
 

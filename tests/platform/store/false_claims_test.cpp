@@ -207,18 +207,8 @@ bool SqliteFindsDamage(const fs::path& file) {
 
 class FalseClaims : public ::testing::Test {
  protected:
-  std::optional<PreferenceMap> Load() const {
-    return SqliteStorage(file_, [](const std::string& /*line*/) {}).Load();
-  }
-
-  // What the rescue gives, and how many bytes of the files it read.
-  std::pair<RescuedRows, std::uint64_t> Rescue() const {
-    std::error_code error;
-    const std::optional<StorePages> pages = StorePages::Open(file_, error);
-    EXPECT_TRUE(pages) << error.message();
-    RescuedRows rescued = RescueRows(*pages);
-    return {std::move(rescued), pages->bytes_read()};
-  }
+  std::optional<PreferenceMap> Load() const { return LoadQuietly(file_); }
+  std::pair<RescuedRows, std::uint64_t> Rescue() const { return RescueCounted(file_); }
 
   // The first column of the first row.
   std::int64_t Number(const std::string& sql) const {
@@ -546,7 +536,8 @@ TEST_F(FreedPages, BringNothingErasedBackWhereverDamageLeadsIntoThem) {
 
 // Where the list of free pages is lost as well as a leaf of the table, or a leaf is written over
 // with one from before the erase, the freed pages' rows, at their higher rowids, come back; but a
-// key's row on the table's tree, where its place there allows its rowid, outranks them.
+// key's row on the table's tree, where its place there allows its rowid, outranks them. Beside a
+// whole tree, a freed leaf that holds any of the tree's keys is not read at all.
 TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
   // A leaf from before the erase that held erased rows of keys whose rows now stand on the first
   // leaf, to be written over another.
@@ -578,6 +569,9 @@ TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
                 }},
            Case{"a leaf from before the erase, of rows that now stand elsewhere, over another",
                 [&](std::string& bytes) { PutPage(bytes, lost, stale_leaf); }},
+           // The tree is whole: a leaf beside it that holds any of its keys is an old copy.
+           Case{"the header's pointer to the list of free pages and its count",
+                [&](std::string& bytes) { PutNumber(bytes, kFirstFreePageAt, 8, 0); }},
        }) {
     SCOPED_TRACE(name);
     std::string bytes = Bytes(file_);

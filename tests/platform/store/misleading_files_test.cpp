@@ -98,18 +98,8 @@ class MisleadingFiles : public ::testing::Test {
  protected:
   fs::path Beside(const std::string& suffix) const { return file_.string() + suffix; }
 
-  std::optional<PreferenceMap> Load() {
-    return SqliteStorage(file_, [](const std::string& /*line*/) {}).Load();
-  }
-
-  // What the rescue gives, and how many bytes of the files it read.
-  std::pair<RescuedRows, std::uint64_t> Rescue() const {
-    std::error_code error;
-    const std::optional<StorePages> pages = StorePages::Open(file_, error);
-    EXPECT_TRUE(pages) << error.message();
-    RescuedRows rescued = RescueRows(*pages);
-    return {std::move(rescued), pages->bytes_read()};
-  }
+  std::optional<PreferenceMap> Load() { return LoadQuietly(file_); }
+  std::pair<RescuedRows, std::uint64_t> Rescue() const { return RescueCounted(file_); }
 
   // The files as a game killed with its newest commits only in the log leaves them: the coins and
   // a few keys changed since the log was last merged.

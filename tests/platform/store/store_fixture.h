@@ -23,7 +23,9 @@
 #include "driver/long_game.h"
 #include "driver/temporary_directory.h"
 #include "platform/store/preferences.h"
+#include "platform/store/row_rescue.h"
 #include "platform/store/sqlite_storage.h"
+#include "platform/store/store_pages.h"
 
 namespace tilegrove {
 
@@ -101,6 +103,21 @@ class TemporaryFolderSetting {
  private:
   std::optional<std::string> usual_;
 };
+
+// What the game loads of a store, with nothing said of its trouble.
+inline std::optional<PreferenceMap> LoadQuietly(const std::filesystem::path& file) {
+  return SqliteStorage(file, [](const std::string& /*line*/) {}).Load();
+}
+
+// What the rescue of a damaged store gives, and how many bytes of its files it read.
+inline std::pair<RescuedRows, std::uint64_t> RescueCounted(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::optional<StorePages> pages = StorePages::Open(file, error);
+  EXPECT_TRUE(pages) << error.message();
+  if (!pages) return {};
+  RescuedRows rescued = RescueRows(*pages);
+  return {std::move(rescued), pages->bytes_read()};
+}
 
 // The keys on each leaf of the store's table, in the order of the leaves, as SQLite reads them.
 inline std::vector<Strings> KeysOnLeaves(const std::filesystem::path& file) {
