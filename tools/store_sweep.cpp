@@ -52,7 +52,7 @@
 
 #include "driver/long_game.h"
 #include "driver/temporary_directory.h"
-#include "sparse_copy.h"
+#include "sweep_files.h"
 
 namespace tilegrove {
 namespace {
@@ -64,9 +64,6 @@ using Values = std::map<std::string, std::string>;
 // Key to the values that it may have.
 using ValueSets = std::map<std::string, std::set<std::string>>;
 
-constexpr std::string_view kStoreName = "preferences.db";
-constexpr std::string_view kLogSuffix = "-wal";
-
 // ---------------------------------------------------------------------------------------------
 // Files.
 
@@ -76,45 +73,6 @@ std::string Bytes(const fs::path& file) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-void Write(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!(out << bytes) || !out.flush()) throw std::runtime_error("cannot write " + file.string());
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-  return {file.string() + std::string(suffix)};
-}
-
-// The store in `from` and its log, where it has one, copied to `to`.
-void CopyStore(const fs::path& from, const fs::path& to) {
-  CopySparse(from / kStoreName, to / kStoreName);
-  const fs::path log = WithSuffix(from / kStoreName, kLogSuffix);
-  if (fs::exists(log)) CopySparse(log, WithSuffix(to / kStoreName, kLogSuffix));
-}
-
-std::string Escape(std::string_view text) {
-  std::string escaped;
-  for (const char byte : text) {
-    switch (byte) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      default:
-        escaped += byte;
-    }
-  }
-  return escaped;
 }
 
 std::string Unescape(std::string_view text) {

@@ -33,15 +33,13 @@
 
 #include "platform/store/preferences.h"
 #include "platform/store/sqlite_storage.h"
-#include "sparse_copy.h"
+#include "sweep_files.h"
 
 namespace tilegrove {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kStoreName = "preferences.db";
-constexpr std::string_view kLogSuffix = "-wal";
 // A load that takes longer is stopped, and counts as failed.
 constexpr unsigned kTimeLimitSeconds = 300;
 constexpr int kGaveNothing = 3;
@@ -67,38 +65,10 @@ class Scratch {
   fs::path path_;
 };
 
-std::string Escape(std::string_view text) {
-  std::string escaped;
-  for (const char byte : text) {
-    switch (byte) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      default:
-        escaped += byte;
-    }
-  }
-  return escaped;
-}
-
 std::string Typed(const PreferenceValue& value) {
   if (const auto* number = std::get_if<std::int64_t>(&value)) return "i:" + std::to_string(*number);
   if (const auto* text = std::get_if<std::string>(&value)) return "t:" + *text;
   return "n:";
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!(out << bytes) || !out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
 // In the child: the load, and what it gave.
@@ -140,9 +110,7 @@ void LoadStore(const fs::path& from, const fs::path& into) {
   const fs::path folder = scratch.path() / "data";
   fs::create_directories(folder);
   const fs::path file = folder / kStoreName;
-  CopySparse(from / kStoreName, file);
-  const fs::path log = from / (std::string(kStoreName) + std::string(kLogSuffix));
-  if (fs::exists(log)) CopySparse(log, file.string() + std::string(kLogSuffix));
+  CopyStore(from, folder);
 
   std::cout.flush();
   std::cerr.flush();

@@ -160,7 +160,7 @@ std::size_t PageSize(const FirstPageHeader& header, const EvidenceBySize& eviden
 // The size that the log's commits give, or that the pages bear out; and of each page, the bytes
 // that its cells may use.
 PageGeometry FindGeometry(const FirstPageHeader& header, std::size_t log_page_size,
-                          EvidenceBySize& evidence) {
+                          const EvidenceBySize& evidence) {
   const std::size_t page_size = log_page_size != 0 ? log_page_size : PageSize(header, evidence);
   return {.page_size = page_size, .usable_size = UsableSize(page_size, Of(evidence, page_size))};
 }

@@ -233,6 +233,15 @@ class FalseClaims : public ::testing::Test {
     return pages;
   }
 
+  // That SQLite gives `whole` by rowid, up to `highest`, and that the game loads exactly that.
+  void ExpectAsSqliteGivesByRowid(const PreferenceMap& whole, std::int64_t highest) {
+    const PreferenceMap readable = ReadableByRowid(file_, highest);
+    ASSERT_TRUE(readable == whole) << "by rowid, SQLite gives " << Difference(readable, whole);
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+  }
+
   void Restore(const std::string& bytes) {
     fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
@@ -390,12 +399,7 @@ TEST_F(FalseClaims, AnEntryOfTheListOfFreePagesCostsNoPageThatHoldsValues) {
     std::string bytes = stored;
     PutNumber(bytes, At(list) + kFirstListedAt, 4, static_cast<std::uint64_t>(names));
     Restore(bytes);
-    const PreferenceMap readable = ReadableByRowid(file_, highest);
-    ASSERT_TRUE(readable == whole) << "by rowid, SQLite gives " << Difference(readable, whole);
-
-    const std::optional<PreferenceMap> loaded = Load();
-    ASSERT_TRUE(loaded);
-    EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+    ExpectAsSqliteGivesByRowid(whole, highest);
   }
 }
 
@@ -425,15 +429,8 @@ TEST_F(FalseClaims, AnOldFirstPageOfTheListOfFreePagesCostsNoValueAndBringsNothi
       << "the old page lists leaves that the table has taken since";
   PutPage(bytes, list, old);
   Restore(bytes);
-  const PreferenceMap readable = ReadableByRowid(file_, highest);
-  ASSERT_TRUE(readable == whole) << "by rowid, SQLite gives " << Difference(readable, whole);
-
-  const std::optional<PreferenceMap> loaded = Load();
-  ASSERT_TRUE(loaded);
-  EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
-  for (const auto& [key, value] : *loaded) {
-    EXPECT_TRUE(whole.contains(key) && whole.at(key) == value) << "erased, and back: " << key;
-  }
+  // Exactly that: nothing erased is back either.
+  ExpectAsSqliteGivesByRowid(whole, highest);
 }
 
 // A store written by a build of SQLite that keeps the bytes of what it frees, as another program

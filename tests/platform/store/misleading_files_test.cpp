@@ -125,8 +125,28 @@ class MisleadingFiles : public ::testing::Test {
     return std::stoll(Visitor(file_).Run(sql).at(0));
   }
 
+  // The table's only leaf in a store of pages of `page_size` that holds one value.
+  std::string LeafOfOneValue(std::size_t page_size, const std::string& value) {
+    PlayLongGame(file_, {.keys = 0, .saves = 0, .page_size = page_size});
+    Visitor(file_).Run("INSERT INTO preferences VALUES('save_data_task', '" + value + "')");
+    root_ = static_cast<std::size_t>(
+        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+    return Bytes(file_).substr((root_ - 1) * page_size, page_size);
+  }
+
+  // The store of that leaf with its root lost, so that every copy is read, and `copies` copies of
+  // `leaf` at its end; its size.
+  std::size_t InPlaceOfTheRoot(const std::string& leaf, int copies) {
+    std::string bytes = Bytes(file_);
+    bytes.replace((root_ - 1) * leaf.size(), leaf.size(), leaf.size(), '\0');
+    for (int copy = 0; copy < copies; ++copy) bytes += leaf;
+    Write(file_, bytes);
+    return bytes.size();
+  }
+
   const TemporaryDirectory home_;
   const fs::path file_ = home_.path() / "data" / "preferences.db";
+  std::size_t root_ = 0;  // Of the table in the store of one value.
 };
 
 // The header of the first page, as SQLite writes it.
@@ -422,26 +442,16 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
   // Every pointer of `copies` copies of a leaf leads to the cell of one long value, and the
   // table's root is lost, so that every copy is read.
   const auto one_cell_everywhere = [&](std::size_t page_size, int copies, std::size_t length) {
-    PlayLongGame(file_, {.keys = 0, .saves = 0, .page_size = page_size});
     const std::string value(length, 'x');
-    Visitor(file_).Run("INSERT INTO preferences VALUES('save_data_task', '" + value + "')");
-    std::string bytes = Bytes(file_);
-    const auto root = static_cast<std::size_t>(
-        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
-    std::string leaf = bytes.substr((root - 1) * page_size, page_size);
-    const std::size_t cell =
-        std::size_t{static_cast<std::uint8_t>(leaf[5])} << 8U | static_cast<std::uint8_t>(leaf[6]);
+    std::string leaf = LeafOfOneValue(page_size, value);
+    const std::size_t cell = Pointer(leaf, 5);
     const std::size_t pointers = (cell - 8) / 2;
-    leaf[3] = static_cast<char>(pointers >> 8U);
-    leaf[4] = static_cast<char>(pointers & 0xffU);
+    PutPointer(leaf, 3, pointers);
     for (std::size_t pointer = 0; pointer < pointers; ++pointer) {
-      leaf[8 + 2 * pointer] = static_cast<char>(cell >> 8U);
-      leaf[8 + 2 * pointer + 1] = static_cast<char>(cell & 0xffU);
+      PutPointer(leaf, 8 + 2 * pointer, cell);
     }
-    bytes.replace((root - 1) * page_size, page_size, page_size, '\0');
-    for (int copy = 0; copy < copies; ++copy) bytes += leaf;
-    Write(file_, bytes);
-    return std::pair(PreferenceMap{{"save_data_task", value}}, bytes.size());
+    const std::size_t size = InPlaceOfTheRoot(leaf, copies);
+    return std::pair(PreferenceMap{{"save_data_task", value}}, size);
   };
   const std::vector<Case> cases = {
       {"grown to 4 GB with a hole", kPageSize,
@@ -493,14 +503,9 @@ TEST_F(MisleadingFiles, CellsThatOverlapCostNoMoreMemoryAndWorkThanThePagesThatH
        {Case{kPageSize, 200, 1300}, Case{65536, 4, 20000}}) {
     SCOPED_TRACE(page_size);
     fs::remove_all(file_.parent_path());
-    PlayLongGame(file_, {.keys = 0, .saves = 0, .page_size = page_size});
     // Text whose every byte, read as the start of a cell, gives one of 120 bytes of payload.
     const std::string value(length, 'x');
-    Visitor(file_).Run("INSERT INTO preferences VALUES('save_data_task', '" + value + "')");
-    std::string bytes = Bytes(file_);
-    const auto root = static_cast<std::size_t>(
-        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
-    std::string leaf = bytes.substr((root - 1) * page_size, page_size);
+    std::string leaf = LeafOfOneValue(page_size, value);
     const std::size_t cell = Pointer(leaf, 5);
     const std::size_t pointers = page_size - cell;
     ASSERT_EQ(Pointer(leaf, 3), 1U);
@@ -509,18 +514,15 @@ TEST_F(MisleadingFiles, CellsThatOverlapCostNoMoreMemoryAndWorkThanThePagesThatH
     for (std::size_t pointer = 0; pointer < pointers; ++pointer) {
       PutPointer(leaf, 8 + 2 * pointer, cell + pointer);
     }
-    // The table's root lost, so that every copy is read.
-    bytes.replace((root - 1) * page_size, page_size, page_size, '\0');
-    for (int copy = 0; copy < copies; ++copy) bytes += leaf;
-    Write(file_, bytes);
+    const std::size_t size = InPlaceOfTheRoot(leaf, copies);
     const PreferenceMap values = {{"save_data_task", value}};
-    const std::size_t pages = bytes.size() / page_size;
+    const std::size_t pages = size / page_size;
 
     const auto [rescued, bytes_read] = Rescue();
     EXPECT_EQ(rescued.values, values);
     EXPECT_LE(rescued.pages_read, 2 * pages);
-    EXPECT_LE(rescued.payload_bytes, 2 * bytes.size());
-    EXPECT_LE(bytes_read, 3 * bytes.size() + std::size_t{2} * 65536);
+    EXPECT_LE(rescued.payload_bytes, 2 * size);
+    EXPECT_LE(bytes_read, 3 * size + std::size_t{2} * 65536);
     EXPECT_LE(PeakMemoryAbove([&] { EXPECT_EQ(Load(), values); }), kMostMemory);
   }
 }

@@ -1,5 +1,5 @@
-// Copies a store's files as they are, holes and all, for the sweep of damaged stores and its
-// loader alike.
+// What the sweep of damaged stores and its loader share of files: the store's names, a copy that
+// keeps holes, and the escaping of the lines of a `.tsv`.
 #pragma once
 
 #include <fcntl.h>
@@ -9,10 +9,47 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/store/file_steps.h"
+
 namespace tilegrove {
+
+inline constexpr std::string_view kStoreName = "preferences.db";
+inline constexpr std::string_view kLogSuffix = "-wal";
+
+inline void Write(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!(out << bytes) || !out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+// A backslash, a tab and a line's end, as `\\`, `\t`, `\n` and `\r`.
+inline std::string Escape(std::string_view text) {
+  std::string escaped;
+  for (const char byte : text) {
+    switch (byte) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped += byte;
+    }
+  }
+  return escaped;
+}
 
 class FileDescriptor {
  public:
@@ -52,6 +89,13 @@ inline void CopySparse(const std::filesystem::path& from, const std::filesystem:
     at = hole;
   }
   if (ftruncate(out.get(), end) != 0) throw std::runtime_error("cannot copy " + from.string());
+}
+
+// The store in `from` and its log, where it has one, copied to `to`.
+inline void CopyStore(const std::filesystem::path& from, const std::filesystem::path& to) {
+  CopySparse(from / kStoreName, to / kStoreName);
+  const std::filesystem::path log = WithSuffix(from / kStoreName, kLogSuffix);
+  if (std::filesystem::exists(log)) CopySparse(log, WithSuffix(to / kStoreName, kLogSuffix));
 }
 
 }  // namespace tilegrove
