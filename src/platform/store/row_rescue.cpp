@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -37,15 +38,18 @@ struct Row {
   const Field& key() const { return Column(0); }
   const Field& value() const { return Column(1); }
 
-  // Which of two rows of a key is the newer: one on a table's tree before one on a leaf that no
-  // tree reaches, which may be a page that was freed with its rows still on it, and then the one
-  // with the higher rowid.
+  // Which of two rows of a key is the newer: one on a table's tree, or one that an index names
+  // with its rowid, before one on a leaf that no tree reaches, which may be a page that was freed
+  // with its rows still on it; then the one with the higher rowid, as every save gives a row a
+  // new one; and at one rowid, the one where the tree leads.
   bool Outranks(const Row& other) const {
-    return std::pair(on_a_tree, rowid) > std::pair(other.on_a_tree, other.rowid);
+    return std::tuple(on_a_tree || named, rowid, on_a_tree) >
+           std::tuple(other.on_a_tree || other.named, other.rowid, other.on_a_tree);
   }
 
   Rowid rowid = 0;
   bool on_a_tree = false;
+  bool named = false;  // By an index, with its rowid.
   std::vector<Field> fields;
 };
 
@@ -292,16 +296,21 @@ class Rescue {
     Owner owner = kOwnTree;
     // A tree that the schema names again, by damage or by design, is walked once.
     std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
+    std::vector<Tree> indexes;
     for (const auto& [other, table] : other_trees) {
       if (!walked.insert(other).second) continue;
       Tree tree = Walk(other, ++owner, table);
-      if (table) tables.push_back(std::move(tree));
+      (table ? tables : indexes).push_back(std::move(tree));
     }
     GiveFreedPagesToTheList(own);
     for (Tree& table : tables) GiveFreedPagesToTheList(table);
     StakeSpills();
+    for (const Tree& index : indexes) ReadIndex(index);
+    // A tree that looks whole may lack rows that the index names: they are on leaves that no
+    // tree reaches any more.
     const std::vector<PageNumber> lost =
-        own.whole && EveryPageAccountedFor() ? std::vector<PageNumber>() : FindLostLeaves();
+        own.whole && EveryPageAccountedFor() && !LacksNamedRows(own) ? std::vector<PageNumber>()
+                                                                     : FindLostLeaves();
     // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
     // as long as the header counts as many more free pages: what was erased stays erased. Beside
     // a tree that lacks nothing else but leaves that are lost where they stand, they can hold
@@ -309,14 +318,14 @@ class Rescue {
     const bool free_pages = lost.size() <= Unlisted();
     trees_outrank_ = own.lacks_only_leaves && free_pages;
     own_whole_ = own.whole;
+    // There, of the lost leaves only the rows that an index names are read.
+    named_only_ = own.whole && free_pages;
     // Only now is each page's role known.
     for (const Due& leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     for (const Tree& table : tables) {
       for (const Due& leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
     }
-    if (!own.whole || !free_pages) {
-      for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, 0);
-    }
+    for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, 0);
     return Newest();
   }
 
@@ -603,18 +612,67 @@ class Rescue {
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
+      row->named = named_.contains(EntryOf(*row));
+      if (role == Role::kLostLeaf && named_only_ && !row->named) continue;
       rows.push_back(std::move(*row));
     }
     // Beside a whole tree, a lost leaf that holds any key of the tree holds older copies of its
-    // rows, as a freed or stale page does, and the rest of it is as old.
+    // rows, as a freed or stale page does, and the rest of it is as old, but for the rows that an
+    // index names.
     const bool old_copy =
         role == Role::kLostLeaf && own_whole_ &&
         std::ranges::any_of(rows, [&](const Row& row) { return own_keys_.contains(KeyOf(row)); });
     for (Row& row : rows) {
-      if (old_copy) break;
+      if (old_copy && !row.named) continue;
       if (role == Role::kTree && owner == kOwnTree) own_keys_.insert(KeyOf(row));
       Take(std::move(row));
     }
+  }
+
+  // A row's key with its rowid, as the index names it.
+  static std::string EntryOf(const Row& row) {
+    return KeyOf(row) + ':' + std::to_string(row.rowid);
+  }
+
+  // Each record on a page of a tree, of as many columns as SQLite would read of it.
+  void ForEachRecord(PageNumber number, std::size_t columns,
+                     const std::function<void(const TreeCell&, Row)>& record) {
+    const PageBytes bytes = pages_.Page(number);
+    const std::optional<TreePage> page = ReadTreePage(bytes, number);
+    if (!page) return;
+    for (const TreeCell& cell : page->cells) {
+      const std::string payload = Payload(bytes, cell);
+      payload_bytes_ += payload.size();
+      const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+      std::optional<Row> row = ReadAsSqlite(view, cell.size, columns);
+      if (row) record(cell, std::move(*row));
+    }
+  }
+
+  // The entries of an index of the table's keys. Every page of its tree holds some, each a key
+  // and the rowid of its row.
+  void ReadIndex(const Tree& index) {
+    for (const PageNumber number : index.pages) {
+      ForEachRecord(number, 2, [&](const TreeCell& /*cell*/, Row entry) {
+        if (!IsText(entry.key()) || !IsInteger(entry.value())) return;
+        entry.rowid = Integer(entry.value());
+        named_.insert(EntryOf(entry));
+      });
+    }
+  }
+
+  // Whether an index names a row that the tree does not hold where SQLite would look for it.
+  bool LacksNamedRows(const Tree& tree) {
+    if (named_.empty()) return false;
+    std::unordered_set<std::string> held;
+    for (const Due& place : tree.leaves) {
+      ForEachRecord(place.page, 1, [&](const TreeCell& cell, Row row) {
+        row.rowid = cell.key;
+        if (place.Allows(cell.key)) held.insert(EntryOf(row));
+      });
+    }
+    return std::ranges::any_of(named_,
+                               [&](const std::string& entry) { return !held.contains(entry); });
   }
 
   static std::string KeyOf(const Row& row) {
@@ -695,6 +753,8 @@ class Rescue {
   bool list_whole_ = false;              // Whether the list names as many.
   bool trees_outrank_ = false;           // Whether rows on trees outrank rows of lost leaves.
   bool own_whole_ = false;
+  bool named_only_ = false;  // Whether only rows that an index names are read from lost leaves.
+  std::unordered_set<std::string> named_;     // The key and rowid of each row that an index names.
   std::unordered_set<std::string> own_keys_;  // Of the rows on the table\'s own tree.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;

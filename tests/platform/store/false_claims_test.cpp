@@ -1,8 +1,8 @@
 // Damage that makes one part of a store claim what its pages do not bear out: a long value's chain
 // of parts that loops, under a cell that claims a terabyte; a bit of the schema off, in the table's
 // name or in its root; an entry of the list of free pages that names a page in use; a chain of
-// parts led into another's; interior pages whose every pointer leads to the same few pages; and an
-// old leaf of the table where the index stands. Each costs at most the values on the pages that it
+// parts led into another's; interior pages whose every pointer leads to the same few pages; an old
+// leaf of the table where the index stands; and an older copy of a leaf on the table's tree. Each costs at most the values on the pages that it
 // touched, and no more memory or work than the pages that hold bytes, and brings nothing older or
 // erased back.
 #include <gmock/gmock.h>
@@ -836,6 +836,77 @@ TEST_F(FalseClaims, AnOldLeafWhereTheIndexStandsBringsBackNoOlderValueAndNoErase
     const std::ptrdiff_t erased = std::ranges::count_if(
         *loaded, [&](const auto& back) { return !whole.contains(back.first); });
     EXPECT_EQ(erased, 0) << "keys erased";
+  }
+}
+
+struct OlderLeaf {
+  const char* name;
+  // Writes an older copy of a leaf somewhere; gives the leaf that no longer holds its rows.
+  std::function<int(std::string& bytes)> damage;
+};
+
+// The index names each key with its rowid. Where an older copy of a leaf stands on the table's
+// tree, or the tree no longer leads to a leaf, the rows that the index names outrank the older
+// ones, wherever they stand; and of two rows that it names at one rowid, the one where the tree
+// leads is the newer. Nothing is lost but the rows of the leaf that the damage touched.
+TEST_F(FalseClaims, AnOlderLeafOnTheTreeCostsNoRowThatTheIndexNames) {
+  fs::create_directories(file_.parent_path());
+  std::vector<std::string> saved;  // The files after each save.
+  {
+    Visitor store(file_);
+    store.Run("PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value)");
+    for (const char* value : {"older", "newer"}) {
+      store.Run("BEGIN");
+      for (int key = 0; key < 600; ++key) {
+        store.Run("INSERT OR REPLACE INTO preferences VALUES('story_progress_p0_l0_m" +
+                  std::to_string(key) + "_c0', '" + value + std::string(40, '.') + "')");
+      }
+      store.Run("COMMIT");
+      saved.push_back(Bytes(file_));
+    }
+    // Another program's change in place, which keeps each row's rowid.
+    store.Run("UPDATE preferences SET value = 'fresh' || substr(value, 6)");
+  }
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  const std::string bytes_now = Bytes(file_);
+  const int root = Root("preferences");
+  const std::vector<int> leaves = LeavesOf(file_);
+  ASSERT_GE(leaves.size(), 3U);
+  ASSERT_EQ(PageOf(bytes_now, root)[0], kTableInterior);
+  const std::vector<OlderLeaf> cases = {
+      {"where the first cell of the root leads, on a freed page, and the list of free pages lost",
+       [&](std::string& bytes) {
+         const auto freed = static_cast<int>(NumberAt(bytes, kFirstFreePageAt, 4));
+         EXPECT_NE(freed, 0);
+         PutPage(bytes, freed, PageOf(saved[0], leaves[0]));
+         const std::string root_page = PageOf(bytes, root);
+         const auto first_cell = static_cast<std::size_t>(NumberAt(root_page, 12, 2));
+         EXPECT_EQ(NumberAt(root_page, first_cell, 4), static_cast<std::uint64_t>(leaves[0]));
+         PutNumber(bytes, At(root) + first_cell, 4, static_cast<std::uint64_t>(freed));
+         PutNumber(bytes, kFirstFreePageAt, 4, 0);
+         return 0;
+       }},
+      {"of the second leaf, from before the change in place, over the first",
+       [&](std::string& bytes) {
+         PutPage(bytes, leaves[0], PageOf(saved[1], leaves[1]));
+         return leaves[0];
+       }},
+  };
+  for (const auto& [name, damage] : cases) {
+    SCOPED_TRACE(name);
+    std::string bytes = bytes_now;
+    Restore(bytes);
+    const int touched = damage(bytes);
+    const PreferenceMap left = AllBut(file_, {touched});
+    Restore(bytes);
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    // The values of the untouched pages, and any that the store does not hold.
+    PreferenceMap given;
+    for (const auto& [key, value] : *loaded) {
+      if (left.contains(key) || !whole.contains(key) || whole.at(key) != value) given[key] = value;
+    }
+    EXPECT_TRUE(given == left) << Difference(given, left);
   }
 }
 
