@@ -278,6 +278,7 @@ struct Spill {
 // The pages of one long payload's rest, in order, each once.
 struct Chain {
   std::uint64_t due = 0;
+  bool borne_out = false;  // Whether its pages end where its cell says, each once.
   std::vector<PageNumber> pages;
   PageNumber next = 0;  // The page to claim next, or 0 once it has ended.
 };
@@ -485,15 +486,23 @@ class Rescue {
   }
 
   // Each chain of parts of a long payload is claimed a step at a time, all chains together, as far
-  // as the pages bear it out: each names the next, or none. A page goes to the chain that reaches
-  // it in the fewest steps, so that a chain led astray into another stops where the other begins;
-  // one that two chains reach in as many steps is read for neither.
+  // as the pages bear it out: each names the next, or none. The chains whose pages end where their
+  // cells say come first, so that a chain led astray into the middle of another takes none of it.
+  // Of those, and then of the rest, a page goes to the chain that reaches it in the fewest steps,
+  // so that a chain led astray into another stops where the other begins; one that two chains of
+  // either kind reach in as many steps is read for neither.
   void StakeSpills() {
-    std::vector<Owner> open;
+    std::array<std::vector<Owner>, 2> open;  // Those borne out, then the rest.
     for (const Spill& spill : std::exchange(spills_, {})) {
-      open.push_back(static_cast<Owner>(chains_.size()));
-      chains_.push_back({.due = spill.pages, .next = spill.first});
+      const bool borne_out = PagesToEnd(spill.first) == spill.pages;
+      open.at(borne_out ? 0 : 1).push_back(static_cast<Owner>(chains_.size()));
+      chains_.push_back({.due = spill.pages, .borne_out = borne_out, .next = spill.first});
     }
+    for (std::vector<Owner>& chains : open) StakeSteps(std::move(chains));
+  }
+
+  // The chains `open`, a step of each at a time.
+  void StakeSteps(std::vector<Owner> open) {
     for (std::uint64_t step = 0; !open.empty(); ++step) {
       std::vector<Owner> still_open;
       for (const Owner owner : open) {
@@ -501,7 +510,8 @@ class Rescue {
         const PageNumber page = std::exchange(chain.next, 0);
         if (!Plausible(page) || chain.pages.size() >= chain.due) continue;
         if (const Claim* claim = roles_.Of(page)) {
-          if (claim->role == Role::kOverflow && claim->step == step && !claim->disputed) {
+          if (claim->role == Role::kOverflow && claim->step == step && !claim->disputed &&
+              chains_[claim->owner].borne_out == chain.borne_out) {
             roles_.Dispute(page);
             chains_[claim->owner].pages.pop_back();
             chains_[claim->owner].next = 0;
@@ -520,6 +530,34 @@ class Rescue {
       std::erase_if(still_open, [&](Owner owner) { return chains_[owner].next == 0; });
       open = std::move(still_open);
     }
+  }
+
+  // How many pages a chain from `first` holds up to the first that names no next one; empty where
+  // it runs into a page that cannot be, or into itself. Each page's pointer is read once.
+  std::optional<std::uint64_t> PagesToEnd(PageNumber first) {
+    std::vector<PageNumber> path;
+    std::optional<std::uint64_t> after;  // Of the page after the path.
+    for (PageNumber page = first;;) {
+      if (!Plausible(page)) break;
+      const auto known = pages_to_end_.find(page);
+      if (known != pages_to_end_.end()) {
+        after = known->second;
+        break;
+      }
+      pages_to_end_.emplace(page, std::nullopt);  // So that reaching it again is a loop.
+      path.push_back(page);
+      page = Word(pages_.Page(page), 0);
+      if (page == 0) {
+        after = 0;
+        break;
+      }
+    }
+    std::ranges::reverse(path);
+    for (const PageNumber page : path) {
+      if (after) after = *after + 1;
+      pages_to_end_[page] = after;
+    }
+    return path.empty() ? after : pages_to_end_.at(first);
   }
 
   // The list of free pages, as far as its pages bear it out: none of them holds any of the table,
@@ -746,8 +784,9 @@ class Rescue {
   Roles roles_;
   // Pages that walks reached but could not claim, with their kind where they are of a tree.
   std::unordered_map<PageNumber, std::optional<PageKind>> unfit_;
-  std::vector<Spill> spills_;            // Of the pages claimed since they were last staked.
-  std::vector<Chain> chains_;            // By their owner.
+  std::vector<Spill> spills_;  // Of the pages claimed since they were last staked.
+  std::vector<Chain> chains_;  // By their owner.
+  std::unordered_map<PageNumber, std::optional<std::uint64_t>> pages_to_end_;
   std::unordered_set<PageNumber> free_;  // Named by the list of free pages.
   std::uint64_t counted_free_ = 0;       // As the header counts them.
   bool list_whole_ = false;              // Whether the list names as many.

@@ -2,9 +2,9 @@
 // of parts that loops, under a cell that claims a terabyte; a bit of the schema off, in the table's
 // name or in its root; an entry of the list of free pages that names a page in use; a chain of
 // parts led into another's; interior pages whose every pointer leads to the same few pages; an old
-// leaf of the table where the index stands; and an older copy of a leaf on the table's tree. Each costs at most the values on the pages that it
-// touched, and no more memory or work than the pages that hold bytes, and brings nothing older or
-// erased back.
+// leaf of the table where the index stands; and an older copy of a leaf on the table's tree. Each
+// costs at most the values on the pages that it touched, and no more memory or work than the pages
+// that hold bytes, and brings nothing older or erased back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -640,15 +640,19 @@ TEST_F(FalseClaims, AStaleRootBesideALostHeaderCostsNoValueThatOutranksWhatWasEr
   }
 }
 
+// Of a long value's cell: its pointer to the first part, which comes before the parts.
+constexpr std::size_t kCellsPointer = std::string::npos;
+
 struct LedInto {
   const char* name;
-  std::size_t from;  // The part of the first value's chain whose pointer to the next is rewritten,
-  std::size_t to;    // and the part of the second's that it then leads to.
+  std::size_t
+      from;        // The first value's cell, or the part of its chain, whose pointer is rewritten,
+  std::size_t to;  // and the part of the second's chain that it then leads to.
 };
 
-// Two long values in chains of parts, and a part of the first that leads into the second's chain:
-// SQLite and its recovery read the second whole, as its own chain is as it was. The damage costs
-// the first value at most.
+// Two long values in chains of parts, and a pointer of the first that leads into the second's
+// chain: SQLite and its recovery read the second whole, as its own chain is as it was. The damage
+// costs the first value at most.
 TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
   const std::string kFirst = "save_data_ach";
   const std::string kSecond = "save_data_task";
@@ -668,14 +672,35 @@ TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
   }
   ASSERT_EQ(chains['a'].size(), 3U) << "the first value's parts";
   ASSERT_EQ(chains['b'].size(), 2U) << "the second's";
+  // The first value's cell points to its first part after as much of its payload as the leaf
+  // keeps, as the file format sizes it.
+  std::optional<std::size_t> cells_pointer;
+  const std::int64_t rowid = Number("SELECT rowid FROM preferences WHERE key = '" + kFirst + "'");
+  for (const int leaf : Pages("preferences", "leaf")) {
+    const std::string page = PageOf(stored, leaf);
+    const std::optional<std::size_t> cell = CellOf(page, rowid);
+    if (!cell) continue;
+    const auto [size, size_length] = VarintAt(page, *cell);
+    const std::size_t rowid_length = VarintAt(page, *cell + size_length).second;
+    const std::size_t most = kPageSize - 35;
+    const std::size_t least = (kPageSize - 12) * 32 / 255 - 23;
+    const std::size_t kept = least + (size - least) % (kPageSize - 4);
+    cells_pointer = At(leaf) + *cell + size_length + rowid_length + (kept <= most ? kept : least);
+  }
+  ASSERT_TRUE(cells_pointer);
+  ASSERT_EQ(NumberAt(stored, *cells_pointer, 4), static_cast<std::uint64_t>(chains['a'].front()));
 
   for (const auto& [name, from, to] :
        {LedInto{"its middle part leads to the other's first", 1, 0},
         LedInto{"its first part leads to the other's first", 0, 0},
-        LedInto{"its middle part leads to the other's last", 1, 1}}) {
+        LedInto{"its middle part leads to the other's last", 1, 1},
+        // The chains from there end before the first value's does: they are not the first's.
+        LedInto{"its cell leads to the other's first part", kCellsPointer, 0},
+        LedInto{"its cell leads to the other's last part", kCellsPointer, 1}}) {
     SCOPED_TRACE(name);
     std::string bytes = stored;
-    PutNumber(bytes, At(chains['a'].at(from)) + kNextPartAt, 4,
+    PutNumber(bytes,
+              from == kCellsPointer ? *cells_pointer : At(chains['a'].at(from)) + kNextPartAt, 4,
               static_cast<std::uint64_t>(chains['b'].at(to)));
     Restore(bytes);
     PreferenceMap readable = ReadableByRowid(file_, highest);
