@@ -388,7 +388,8 @@ class Rescue {
       const std::optional<TreePage> page = Reach(next.page, owner, table, bytes);
       if (!page) {
         tree.whole = false;
-        // A page that holds no page of a tree is lost where it stands; any other leads astray.
+        // A page that holds no page of a tree, as one past the end of a file cut short of what the
+        // log's commit counts, is lost where it stands; any other leads astray.
         const auto unfit = unfit_.find(next.page);
         if (unfit != unfit_.end() && !unfit->second && roles_.Of(next.page) == nullptr) {
           lost_at.push_back(next.depth);
@@ -424,7 +425,7 @@ class Rescue {
   // nothing claimed it first. No page is read again once it is claimed, nor once it showed that it
   // is of no use to a tree of this kind, however many pointers lead to it.
   std::optional<TreePage> Reach(PageNumber number, Owner owner, bool table, PageBytes& bytes) {
-    const bool allowed = number != 0 && number <= pages_.last() &&
+    const bool allowed = number != 0 && number <= pages_.count() &&
                          (number != kSchemaRoot || owner == kSchemaTree) &&
                          roles_.Of(number) == nullptr;
     const auto unfit = unfit_.find(number);
@@ -604,8 +605,8 @@ class Rescue {
   std::uint64_t Unlisted() const {
     const auto listed = static_cast<std::uint64_t>(
         std::ranges::count_if(free_, [&](PageNumber page) { return roles_.Of(page) == nullptr; }));
-    // A count of more pages than there are is no count at all.
-    if (counted_free_ > pages_.last() || counted_free_ < listed) return 0;
+    // A count of more pages than the store has is no count at all.
+    if (counted_free_ > pages_.count() || counted_free_ < listed) return 0;
     return counted_free_ - listed;
   }
 

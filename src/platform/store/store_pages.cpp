@@ -324,9 +324,10 @@ PageBytes StorePages::FirstPage(std::size_t size) const {
 }
 
 PageBytes StorePages::Page(PageNumber number) const {
-  if (number == 0 || number > last_) return {};
+  if (number == 0 || number > count()) return {};
   ++pages_read_;
   PageBytes page(geometry_.usable_size);
+  if (number > last_) return page;
   bytes_read_ += page.size();
   if (const auto logged = in_log_.find(number); logged != in_log_.end()) {
     log_.Read(logged->second, page);

@@ -6,6 +6,7 @@
 // piece at a time, only where they hold bytes, whatever length they claim.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -66,8 +67,11 @@ class StorePages {
   std::optional<TextEncoding> encoding() const { return encoding_; }
   // The highest page that holds bytes: none above it can be one of the store's.
   PageNumber last() const { return last_; }
-  // The usable bytes of a page, as of the last commit, zeros where it holds none. Empty for a
-  // number that can be no page of the store.
+  // How many pages the store has: as many as the log's last commit counts, where the file was cut
+  // short of them, or else up to the last. Those past the last read as zeros.
+  PageNumber count() const { return std::max(last_, committed_count_); }
+  // The usable bytes of a page, as of the last commit, zeros where it holds none, as past the
+  // last. Empty for a number that can be no page of the store.
   PageBytes Page(PageNumber number) const;
   // Every page that holds bytes, in order, as `Page` gives it: those for which `wanted` holds are
   // shown to `visit`.

@@ -167,24 +167,6 @@ std::string InABoundedProcess(unsigned seconds, std::size_t room,
          " (1: a failure above, or out of memory)";
 }
 
-// How `got` differs from `expected`, in numbers, as a map of a thousand values is too long to read.
-std::string Difference(const PreferenceMap& got, const PreferenceMap& expected) {
-  std::size_t lost = 0;
-  std::size_t wrong = 0;
-  for (const auto& [key, value] : expected) {
-    if (!got.contains(key)) {
-      ++lost;
-    } else if (got.at(key) != value) {
-      ++wrong;
-    }
-  }
-  const auto unknown = std::ranges::count_if(
-      got, [&](const auto& entry) { return !expected.contains(entry.first); });
-  return std::to_string(got.size()) + " values of " + std::to_string(expected.size()) + ": " +
-         std::to_string(lost) + " lost, " + std::to_string(wrong) + " wrong, " +
-         std::to_string(unknown) + " that it does not hold";
-}
-
 // Whether SQLite's own check finds the store damaged, so that the game reads its pages itself.
 bool SqliteFindsDamage(const fs::path& file) {
   const TemporaryDirectory scratch;

@@ -220,6 +220,68 @@ std::vector<Geometry> EveryGeometry() {
 
 INSTANTIATE_TEST_SUITE_P(EverySize, DamagedFirstPage, ::testing::ValuesIn(EveryGeometry()));
 
+// A database file cut short of the pages that its log's last commit counts, where the game was
+// played again after "Erase progress" by a build of SQLite that leaves freed bytes where they were.
+// The pages past the cut are the store's, lost where they stand, and the header's count of free
+// pages, which is more than the file holds, is still the store's; so, with the index lost too, the
+// tree's rows outrank what a freed page holds, whose rowids from before the erase run past theirs.
+TEST_F(MisleadingFiles, AFileCutShortOfWhatItsLogCountsKeepsTheTreesRowsAboveErasedOnes) {
+  constexpr std::size_t kSmallPage = 512;
+  const std::string kKey = "story_progress_p0_l0_m";
+  fs::create_directories(file_.parent_path());
+  std::string database;
+  std::string log;
+  PreferenceMap left;  // Of the pages that the cut leaves.
+  {
+    Visitor store(file_);
+    store.Run("PRAGMA page_size = 512; PRAGMA journal_mode = WAL; PRAGMA secure_delete = OFF");
+    store.Run("CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
+    for (const char* value : {"erased", "erased again"}) {
+      for (int key = 0; key < 1500; ++key) {
+        store.Run("INSERT OR REPLACE INTO preferences VALUES('" + kKey + std::to_string(key) +
+                  "_c0', '" + value + "')");
+      }
+    }
+    store.Run("COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
+    store.Run("DELETE FROM preferences; BEGIN");
+    for (int key = 0; key < 300; ++key) {
+      store.Run("INSERT INTO preferences VALUES('" + kKey + std::to_string(key) + "_c0', 'new')");
+    }
+    store.Run("COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
+    store.Run("UPDATE preferences SET value = 'newest' WHERE rowid % 50 = 0");
+    database = Bytes(file_);
+    log = Bytes(Beside("-wal"));
+    const std::size_t kept = database.size() / kSmallPage * 2 / 3;
+    std::set<int> gone;
+    for (const int leaf : LeavesOf(file_)) {
+      if (static_cast<std::size_t>(leaf) > kept) gone.insert(leaf);
+    }
+    std::set<int> logged;
+    for (std::size_t frame = 32; frame < log.size(); frame += 24 + kSmallPage) {
+      logged.insert(static_cast<int>(Word(log, frame)));
+    }
+    for (const int page : logged) gone.erase(page);
+    ASSERT_FALSE(gone.empty());
+    left = AllBut(file_, gone);
+    // And the index, which would name the tree's rows, lost with the pages past the cut.
+    for (const std::string& page :
+         store.Run("SELECT pageno FROM dbstat WHERE name = 'sqlite_autoindex_preferences_1'")) {
+      database.replace(static_cast<std::size_t>(std::stoi(page) - 1) * kSmallPage, kSmallPage,
+                       kSmallPage, '\0');
+    }
+    database.resize(kept * kSmallPage);
+  }
+  ASSERT_GT(left.size(), 100U);
+  Restore(database, log);
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  PreferenceMap given;
+  for (const auto& [key, value] : left) {
+    if (loaded->contains(key)) given[key] = loaded->at(key);
+  }
+  EXPECT_TRUE(given == left) << Difference(given, left);
+}
+
 // A log's header writes a page of 65536 bytes as 65536, and SQLite takes no size of page below 512;
 // a log whose database lost its tail, as a copy cut short leaves it, still holds its pages.
 TEST_F(MisleadingFiles, TheLogGivesThePagesThatItHoldsAndNoneOfASizeThatSqliteRefuses) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -191,6 +192,24 @@ inline PreferenceMap ReadBySqlite(const std::filesystem::path& file,
 
 inline PreferenceMap ReadableByRowid(const std::filesystem::path& file, std::int64_t highest) {
   return ReadBySqlite(file, highest);
+}
+
+// How `got` differs from `expected`, in numbers, as a map of a thousand values is too long to read.
+inline std::string Difference(const PreferenceMap& got, const PreferenceMap& expected) {
+  std::size_t lost = 0;
+  std::size_t wrong = 0;
+  for (const auto& [key, value] : expected) {
+    if (!got.contains(key)) {
+      ++lost;
+    } else if (got.at(key) != value) {
+      ++wrong;
+    }
+  }
+  const auto unknown = std::ranges::count_if(
+      got, [&](const auto& entry) { return !expected.contains(entry.first); });
+  return std::to_string(got.size()) + " values of " + std::to_string(expected.size()) + ": " +
+         std::to_string(lost) + " lost, " + std::to_string(wrong) + " wrong, " +
+         std::to_string(unknown) + " that it does not hold";
 }
 
 // What reading every page of a whole store gives once the leaves `lost` of its table are: all it
