@@ -306,7 +306,9 @@ class Rescue {
     GiveFreedPagesToTheList(own);
     for (Tree& table : tables) GiveFreedPagesToTheList(table);
     StakeSpills();
-    for (const Tree& index : indexes) ReadIndex(index);
+    // An index whose tree is whole and each of whose cells names a row names every row there is.
+    bool index_whole = !indexes.empty();
+    for (const Tree& index : indexes) index_whole = ReadIndex(index) && index.whole && index_whole;
     // A tree that looks whole may lack rows that the index names: they are on leaves that no
     // tree reaches any more.
     const std::vector<PageNumber> lost =
@@ -319,8 +321,9 @@ class Rescue {
     const bool free_pages = lost.size() <= Unlisted();
     trees_outrank_ = own.lacks_only_leaves && free_pages;
     own_whole_ = own.whole;
-    // There, of the lost leaves only the rows that an index names are read.
-    named_only_ = own.whole && free_pages;
+    // There, and beside a whole index, of the lost leaves only the rows that an index names are
+    // read: the others are older or erased.
+    named_only_ = (own.whole && free_pages) || index_whole;
     // Only now is each page's role known.
     for (const Due& leaf : own.leaves) ReadLeaf(leaf, Role::kTree, kOwnTree);
     for (const Tree& table : tables) {
@@ -675,7 +678,7 @@ class Rescue {
 
   // Each record on a page of a tree, of as many columns as SQLite would read of it.
   void ForEachRecord(PageNumber number, std::size_t columns,
-                     const std::function<void(const TreeCell&, Row)>& record) {
+                     const std::function<void(const TreeCell&, std::optional<Row>)>& record) {
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> page = ReadTreePage(bytes, number);
     if (!page) return;
@@ -683,21 +686,25 @@ class Rescue {
       const std::string payload = Payload(bytes, cell);
       payload_bytes_ += payload.size();
       const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-      std::optional<Row> row = ReadAsSqlite(view, cell.size, columns);
-      if (row) record(cell, std::move(*row));
+      record(cell, ReadAsSqlite(view, cell.size, columns));
     }
   }
 
   // The entries of an index of the table's keys. Every page of its tree holds some, each a key
-  // and the rowid of its row.
-  void ReadIndex(const Tree& index) {
+  // and the rowid of its row. Whether each of its cells is such an entry.
+  bool ReadIndex(const Tree& index) {
+    std::size_t cells = 0;
+    std::size_t entries = 0;
     for (const PageNumber number : index.pages) {
-      ForEachRecord(number, 2, [&](const TreeCell& /*cell*/, Row entry) {
-        if (!IsText(entry.key()) || !IsInteger(entry.value())) return;
-        entry.rowid = Integer(entry.value());
-        named_.insert(EntryOf(entry));
+      ForEachRecord(number, 2, [&](const TreeCell& /*cell*/, std::optional<Row> entry) {
+        ++cells;
+        if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
+        ++entries;
+        entry->rowid = Integer(entry->value());
+        named_.insert(EntryOf(*entry));
       });
     }
+    return entries > 0 && entries == cells;
   }
 
   // Whether an index names a row that the tree does not hold where SQLite would look for it.
@@ -705,9 +712,10 @@ class Rescue {
     if (named_.empty()) return false;
     std::unordered_set<std::string> held;
     for (const Due& place : tree.leaves) {
-      ForEachRecord(place.page, 1, [&](const TreeCell& cell, Row row) {
-        row.rowid = cell.key;
-        if (place.Allows(cell.key)) held.insert(EntryOf(row));
+      ForEachRecord(place.page, 1, [&](const TreeCell& cell, std::optional<Row> row) {
+        if (!row || !place.Allows(cell.key)) return;
+        row->rowid = cell.key;
+        held.insert(EntryOf(*row));
       });
     }
     return std::ranges::any_of(named_,

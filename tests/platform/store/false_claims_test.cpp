@@ -569,6 +569,50 @@ TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
   }
 }
 
+// Where a leaf of the table is lost as well as the list of free pages and their count, nothing
+// but the index tells the freed pages from the lost leaf: a whole index names every row that the
+// store holds, so that of the leaves that no tree reaches only the rows that it names are read,
+// and nothing erased comes back.
+TEST_F(FreedPages, AWholeIndexKeepsWhatWasErasedFromComingBack) {
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  const int lost = LeavesOf(file_).front();
+  const PreferenceMap left = AllBut(file_, {lost});
+  std::string bytes = Bytes(file_);
+  PutPage(bytes, lost, std::string(kPageSize, '\0'));
+  PutNumber(bytes, kFirstFreePageAt, 8, 0);
+  Restore(bytes);
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  PreferenceMap given;  // The values of the untouched pages, and any that the store does not hold.
+  for (const auto& [key, value] : *loaded) {
+    if (left.contains(key) || !whole.contains(key)) given[key] = value;
+  }
+  EXPECT_TRUE(given == left) << Difference(given, left);
+}
+
+// An index whose cells do not all name a row, as the back half of each of its leaves zeroed
+// leaves it, is not whole: the rows of a leaf that the tree no longer reaches are read though it
+// does not name them.
+TEST_F(FalseClaims, AnIndexThatNamesNotEveryRowCostsNoRowThatItLost) {
+  PlayLongGame(file_, {.keys = 1500, .saves = 200, .seed = 16});
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  const int root = Root("preferences");
+  std::string bytes = Bytes(file_);
+  const std::string root_page = PageOf(bytes, root);
+  ASSERT_EQ(root_page[0], kTableInterior);
+  // The root's first pointer leads to a page of the index instead of the first leaf.
+  const std::vector<int> index_leaves = Pages(kIndex, "leaf");
+  const auto first_cell = static_cast<std::size_t>(NumberAt(root_page, 12, 2));
+  PutNumber(bytes, At(root) + first_cell, 4, static_cast<std::uint64_t>(index_leaves.front()));
+  for (const int leaf : index_leaves) {
+    bytes.replace(At(leaf) + kPageSize / 2, kPageSize / 2, kPageSize / 2, '\0');
+  }
+  Restore(bytes);
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(*loaded == whole) << Difference(*loaded, whole);
+}
+
 // Where the header is lost too, nothing tells the freed pages that a stale root leads into from
 // the table's own: the rows of its leaves, which the search finds, count by their rowids, and
 // here the game played on long enough after the erase for those to run past the erased ones.
