@@ -494,7 +494,7 @@ class Rescue {
   // cells say come first, so that a chain led astray into the middle of another takes none of it.
   // Of those, and then of the rest, a page goes to the chain that reaches it in the fewest steps,
   // so that a chain led astray into another stops where the other begins; one that two chains of
-  // either kind reach in as many steps is read for neither.
+  // one kind reach in as many steps is read for neither.
   void StakeSpills() {
     std::array<std::vector<Owner>, 2> open;  // Those borne out, then the rest.
     for (const Spill& spill : std::exchange(spills_, {})) {
@@ -638,26 +638,20 @@ class Rescue {
   void ReadLeaf(const Due& place, Role role, Owner owner) {
     const PageNumber number = place.page;
     if (!roles_.Holds(number, role, owner)) return;
-    const PageBytes bytes = pages_.Page(number);
-    const std::optional<TreePage> leaf = ReadTreePage(bytes, number);
-    if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
     std::vector<Row> rows;
-    for (const TreeCell& cell : leaf->cells) {
-      const std::string payload = Payload(bytes, cell);
-      payload_bytes_ += payload.size();
-      const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    ForEachPayload(number, PageKind::kTableLeaf, [&](const TreeCell& cell, ByteView payload) {
       std::optional<Row> row = role == Role::kTree && owner == kOwnTree
-                                   ? ReadAsSqlite(view, cell.size, 2)
-                                   : ReadShaped(view, cell.size);
-      if (!row) continue;
+                                   ? ReadAsSqlite(payload, cell.size, 2)
+                                   : ReadShaped(payload, cell.size);
+      if (!row) return;
       row->rowid = cell.key;
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
       row->named = named_.contains(EntryOf(*row));
-      if (role == Role::kLostLeaf && named_only_ && !row->named) continue;
+      if (role == Role::kLostLeaf && named_only_ && !row->named) return;
       rows.push_back(std::move(*row));
-    }
+    });
     // Beside a whole tree, a lost leaf that holds any key of the tree holds older copies of its
     // rows, as a freed or stale page does, and the rest of it is as old, but for the rows that an
     // index names.
@@ -676,17 +670,17 @@ class Rescue {
     return KeyOf(row) + ':' + std::to_string(row.rowid);
   }
 
-  // Each record on a page of a tree, of as many columns as SQLite would read of it.
-  void ForEachRecord(PageNumber number, std::size_t columns,
-                     const std::function<void(const TreeCell&, std::optional<Row>)>& record) {
+  // As much of the payload of each cell on a page of a tree as can be read; none where the page
+  // is not of `kind`, where one is asked for.
+  void ForEachPayload(PageNumber number, std::optional<PageKind> kind,
+                      const std::function<void(const TreeCell&, ByteView)>& visit) {
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> page = ReadTreePage(bytes, number);
-    if (!page) return;
+    if (!page || (kind && page->kind != *kind)) return;
     for (const TreeCell& cell : page->cells) {
       const std::string payload = Payload(bytes, cell);
       payload_bytes_ += payload.size();
-      const ByteView view(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-      record(cell, ReadAsSqlite(view, cell.size, columns));
+      visit(cell, ByteView(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
     }
   }
 
@@ -696,8 +690,9 @@ class Rescue {
     std::size_t cells = 0;
     std::size_t entries = 0;
     for (const PageNumber number : index.pages) {
-      ForEachRecord(number, 2, [&](const TreeCell& /*cell*/, std::optional<Row> entry) {
+      ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
         ++cells;
+        std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
         if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
         ++entries;
         entry->rowid = Integer(entry->value());
@@ -712,7 +707,8 @@ class Rescue {
     if (named_.empty()) return false;
     std::unordered_set<std::string> held;
     for (const Due& place : tree.leaves) {
-      ForEachRecord(place.page, 1, [&](const TreeCell& cell, std::optional<Row> row) {
+      ForEachPayload(place.page, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
+        std::optional<Row> row = ReadAsSqlite(payload, cell.size, 1);
         if (!row || !place.Allows(cell.key)) return;
         row->rowid = cell.key;
         held.insert(EntryOf(*row));
@@ -803,7 +799,7 @@ class Rescue {
   bool own_whole_ = false;
   bool named_only_ = false;  // Whether only rows that an index names are read from lost leaves.
   std::unordered_set<std::string> named_;     // The key and rowid of each row that an index names.
-  std::unordered_set<std::string> own_keys_;  // Of the rows on the table\'s own tree.
+  std::unordered_set<std::string> own_keys_;  // Of the rows on the table's own tree.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };

@@ -561,10 +561,7 @@ TEST_F(FreedPages, TheTablesOwnRowsOutrankWhatFreedPagesHold) {
     const std::optional<PreferenceMap> loaded =
         SqliteStorage(damaged, [](const std::string& /*line*/) {}).Load();
     ASSERT_TRUE(loaded);
-    PreferenceMap given;
-    for (const auto& [key, value] : left) {
-      if (loaded->contains(key)) given[key] = loaded->at(key);
-    }
+    const PreferenceMap given = ValuesOf(*loaded, left);
     EXPECT_TRUE(given == left) << Difference(given, left);
   }
 }
@@ -658,10 +655,7 @@ TEST_F(FalseClaims, AStaleRootBesideALostHeaderCostsNoValueThatOutranksWhatWasEr
 
     const std::optional<PreferenceMap> loaded = Load();
     ASSERT_TRUE(loaded);
-    PreferenceMap given;
-    for (const auto& [key, value] : whole) {
-      if (loaded->contains(key)) given[key] = loaded->at(key);
-    }
+    const PreferenceMap given = ValuesOf(*loaded, whole);
     EXPECT_TRUE(given == whole) << Difference(given, whole);
   }
 }

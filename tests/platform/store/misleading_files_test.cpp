@@ -275,10 +275,7 @@ TEST_F(MisleadingFiles, AFileCutShortOfWhatItsLogCountsKeepsTheTreesRowsAboveEra
   Restore(database, log);
   const std::optional<PreferenceMap> loaded = Load();
   ASSERT_TRUE(loaded);
-  PreferenceMap given;
-  for (const auto& [key, value] : left) {
-    if (loaded->contains(key)) given[key] = loaded->at(key);
-  }
+  const PreferenceMap given = ValuesOf(*loaded, left);
   EXPECT_TRUE(given == left) << Difference(given, left);
 }
 

@@ -194,6 +194,16 @@ inline PreferenceMap ReadableByRowid(const std::filesystem::path& file, std::int
   return ReadBySqlite(file, highest);
 }
 
+// What `loaded` gives for each key of `keys`: to be held against `keys` where other keys may come
+// back too.
+inline PreferenceMap ValuesOf(const PreferenceMap& loaded, const PreferenceMap& keys) {
+  PreferenceMap values;
+  for (const auto& [key, value] : keys) {
+    if (loaded.contains(key)) values[key] = loaded.at(key);
+  }
+  return values;
+}
+
 // How `got` differs from `expected`, in numbers, as a map of a thousand values is too long to read.
 inline std::string Difference(const PreferenceMap& got, const PreferenceMap& expected) {
   std::size_t lost = 0;
