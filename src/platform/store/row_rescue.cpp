@@ -256,6 +256,10 @@ class Roles {
 
 constexpr Owner kSchemaTree = 0;
 constexpr Owner kOwnTree = 1;
+// Of leaves that no tree reaches: those that nothing else names, and those on the list of free
+// pages.
+constexpr Owner kLostLeaves = 0;
+constexpr Owner kFreedLeaves = 1;
 
 // A page of a tree still to be read, with the rowids that its place in the tree allows.
 struct Due {
@@ -290,7 +294,12 @@ class Rescue {
   RescuedRows Run() {
     auto [root, other_trees] = ReadSchema();
     MarkFreePages();
-    Tree own = root ? Walk(*root, kOwnTree, /*table=*/true) : Tree{.whole = false};
+    // What the rows of each of its leaves are, as an index names them, is kept for weighing it.
+    Tree own = root ? Walk(*root, kOwnTree, /*table=*/true,
+                           [&](const TreePage& leaf, ByteView bytes, const Due& place) {
+                             own_entries_[place.page] = EntriesOn(leaf, bytes, &place);
+                           })
+                    : Tree{.whole = false};
     // The store has one table, whatever the schema calls it: every table's tree is read for rows
     // of its shape.
     std::vector<Tree> tables;
@@ -310,10 +319,12 @@ class Rescue {
     bool index_whole = !indexes.empty();
     for (const Tree& index : indexes) index_whole = ReadIndex(index) && index.whole && index_whole;
     // A tree that looks whole may lack rows that the index names: they are on leaves that no
-    // tree reaches any more.
-    const std::vector<PageNumber> lost =
-        own.whole && EveryPageAccountedFor() && !LacksNamedRows(own) ? std::vector<PageNumber>()
-                                                                     : FindLostLeaves();
+    // tree reaches any more, or on freed copies of its leaves.
+    const bool searched = !own.whole || !EveryPageAccountedFor() || LacksNamedRows(own);
+    const std::vector<PageNumber> lost = searched ? FindLostLeaves() : std::vector<PageNumber>();
+    if (searched) WeighIndex(own);
+    const std::vector<PageNumber> freed =
+        sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves();
     // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
     // as long as the header counts as many more free pages: what was erased stays erased. Beside
     // a tree that lacks nothing else but leaves that are lost where they stand, they can hold
@@ -329,7 +340,8 @@ class Rescue {
     for (const Tree& table : tables) {
       for (const Due& leaf : table.leaves) ReadLeaf(leaf, Role::kTree, table.owner);
     }
-    for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, 0);
+    for (const PageNumber page : lost) ReadLeaf({.page = page}, Role::kLostLeaf, kLostLeaves);
+    for (const PageNumber page : freed) ReadLeaf({.page = page}, Role::kLostLeaf, kFreedLeaves);
     return Newest();
   }
 
@@ -352,28 +364,29 @@ class Rescue {
   std::pair<std::optional<PageNumber>, std::vector<std::pair<PageNumber, bool>>> ReadSchema() {
     std::optional<PageNumber> root;
     std::vector<std::pair<PageNumber, bool>> other_trees;
-    Walk(kSchemaRoot, kSchemaTree, /*table=*/true, [&](const TreePage& leaf, ByteView bytes) {
-      for (const TreeCell& cell : leaf.cells) {
-        const std::optional<Row> row =
-            ReadAsSqlite(bytes.subspan(cell.local_at, cell.local), cell.size, 4);
-        if (!row || !IsInteger(row->Column(3))) continue;
-        const auto page = static_cast<PageNumber>(Integer(row->Column(3)));
-        const bool table = Named(row->Column(0), "table");
-        if (!table && !Named(row->Column(0), "index")) continue;
-        if (!root && table && Named(row->Column(1), kTable)) {
-          root = page;
-        } else {
-          other_trees.emplace_back(page, table);
-        }
-      }
-    });
+    Walk(kSchemaRoot, kSchemaTree, /*table=*/true,
+         [&](const TreePage& leaf, ByteView bytes, const Due& /*place*/) {
+           for (const TreeCell& cell : leaf.cells) {
+             const std::optional<Row> row =
+                 ReadAsSqlite(bytes.subspan(cell.local_at, cell.local), cell.size, 4);
+             if (!row || !IsInteger(row->Column(3))) continue;
+             const auto page = static_cast<PageNumber>(Integer(row->Column(3)));
+             const bool table = Named(row->Column(0), "table");
+             if (!table && !Named(row->Column(0), "index")) continue;
+             if (!root && table && Named(row->Column(1), kTable)) {
+               root = page;
+             } else {
+               other_trees.emplace_back(page, table);
+             }
+           }
+         });
     return {root, std::move(other_trees)};
   }
 
   // Every page that the tree from `root` reaches and that its bytes show to be one of its kind,
   // claimed for it unless another tree claimed it first; `leaf` is shown each leaf that it claims.
   Tree Walk(PageNumber root, Owner owner, bool table,
-            const std::function<void(const TreePage&, ByteView)>& leaf = {}) {
+            const std::function<void(const TreePage&, ByteView, const Due&)>& leaf = {}) {
     Tree tree{.owner = owner};
     // A list of free pages that names as many as the header counts outweighs the schema's word
     // for a root: a tree that was freed is not read.
@@ -416,7 +429,7 @@ class Rescue {
         last = cell.key;
       }
       tree.leaves.push_back(next);
-      if (leaf) leaf(*page, bytes);
+      if (leaf) leaf(*page, bytes, next);
     }
     tree.lacks_only_leaves =
         !led_astray && leaf_depth &&
@@ -624,9 +637,15 @@ class Rescue {
         },
         [&](PageNumber page, ByteView bytes) {
           const std::optional<TreePage> leaf = ReadTreePage(bytes, page);
+          if (leaf && leaf->kind == PageKind::kIndexLeaf) lost_index_leaves_.push_back(page);
           if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
-          roles_.Stake(page, {.role = Role::kLostLeaf, .owner = 0});
+          roles_.Stake(page, {.role = Role::kLostLeaf, .owner = kLostLeaves});
           lost.push_back(page);
+          for (const auto& [key, rowid, digest] : EntriesOn(*leaf, bytes, nullptr)) {
+            on_lost_.emplace(EntryOf(key, rowid), digest);
+            Rowid& newest = newest_on_lost_[key];
+            newest = std::max(newest, rowid);
+          }
           NoteSpills(*leaf);
         });
     StakeSpills();
@@ -650,6 +669,9 @@ class Rescue {
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
       row->named = named_.contains(EntryOf(*row));
       if (role == Role::kLostLeaf && named_only_ && !row->named) return;
+      if (owner == kFreedLeaves && role == Role::kLostLeaf && !sought_.contains(EntryOf(*row))) {
+        return;
+      }
       rows.push_back(std::move(*row));
     });
     // Beside a whole tree, a lost leaf that holds any key of the tree holds older copies of its
@@ -666,8 +688,9 @@ class Rescue {
   }
 
   // A row's key with its rowid, as the index names it.
-  static std::string EntryOf(const Row& row) {
-    return KeyOf(row) + ':' + std::to_string(row.rowid);
+  static std::string EntryOf(const Row& row) { return EntryOf(KeyOf(row), row.rowid); }
+  static std::string EntryOf(const std::string& key, Rowid rowid) {
+    return key + ':' + std::to_string(rowid);
   }
 
   // As much of the payload of each cell on a page of a tree as can be read; none where the page
@@ -690,6 +713,7 @@ class Rescue {
     std::size_t cells = 0;
     std::size_t entries = 0;
     for (const PageNumber number : index.pages) {
+      std::vector<std::pair<std::string, Rowid>>& page = index_pages_.emplace_back();
       ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
         ++cells;
         std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
@@ -697,6 +721,7 @@ class Rescue {
         ++entries;
         entry->rowid = Integer(entry->value());
         named_.insert(EntryOf(*entry));
+        page.emplace_back(KeyOf(*entry), entry->rowid);
       });
     }
     return entries > 0 && entries == cells;
@@ -705,17 +730,132 @@ class Rescue {
   // Whether an index names a row that the tree does not hold where SQLite would look for it.
   bool LacksNamedRows(const Tree& tree) {
     if (named_.empty()) return false;
-    std::unordered_set<std::string> held;
+    const Held& held = HeldBy(tree);
+    return std::ranges::any_of(
+        named_, [&](const std::string& entry) { return !held.entries.contains(entry); });
+  }
+
+  // The key and rowid of each row on a leaf whose key stands on the page itself, as an index
+  // names them; on a leaf of a tree, of those that its place allows.
+  // With a digest of the cell's bytes on the page, which tells two copies of one row apart
+  // where their values differ.
+  struct Entry {
+    std::string key;
+    Rowid rowid;
+    std::size_t digest;
+  };
+  using Entries = std::vector<Entry>;
+  static Entries EntriesOn(const TreePage& leaf, ByteView bytes, const Due* place) {
+    Entries entries;
+    for (const TreeCell& cell : leaf.cells) {
+      const ByteView local = bytes.subspan(cell.local_at, cell.local);
+      std::optional<Row> row = ReadAsSqlite(local, cell.size, 1);
+      if (!row || row->fields.empty() || (place != nullptr && !place->Allows(cell.key))) continue;
+      const std::string_view text(reinterpret_cast<const char*>(local.data()), local.size());
+      entries.push_back(
+          {KeyOf(*row), cell.key,
+           std::hash<std::string_view>{}(text) ^ std::hash<std::uint64_t>{}(cell.size)});
+    }
+    return entries;
+  }
+
+  // The rows that the table's own tree holds where SQLite would look for them, and their keys.
+  struct Held {
+    std::unordered_map<std::string, std::size_t> entries;  // With their digests.
+    std::unordered_set<std::string> keys;
+  };
+  const Held& HeldBy(const Tree& tree) {
+    if (held_) return *held_;
+    Held& held = held_.emplace();
     for (const Due& place : tree.leaves) {
-      ForEachPayload(place.page, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
-        std::optional<Row> row = ReadAsSqlite(payload, cell.size, 1);
-        if (!row || !place.Allows(cell.key)) return;
-        row->rowid = cell.key;
-        held.insert(EntryOf(*row));
+      if (!roles_.Holds(place.page, Role::kTree, kOwnTree)) continue;
+      for (const auto& [key, rowid, digest] : own_entries_[place.page]) {
+        held.entries.emplace(EntryOf(key, rowid), digest);
+        held.keys.insert(key);
+      }
+    }
+    return held;
+  }
+
+  // Weighs each page of the index by the rows that it names. The tree or a lost leaf bears a page
+  // out where it holds some of them at their rowids. The tree belies it where it holds one of its
+  // keys at another rowid only, and a lost leaf where it holds one at a higher rowid: the page is
+  // older than they are, or from before an erase.
+  // What a page that is borne out and not belied names and the tree lacks is sought on the freed
+  // pages; the leaves of the index that no tree reaches are weighed for that too.
+  void WeighIndex(const Tree& tree) {
+    for (const PageNumber number : lost_index_leaves_) {
+      std::vector<std::pair<std::string, Rowid>>& page = index_pages_.emplace_back();
+      ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
+        std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
+        if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
+        page.emplace_back(KeyOf(*entry), Integer(entry->value()));
       });
     }
-    return std::ranges::any_of(named_,
-                               [&](const std::string& entry) { return !held.contains(entry); });
+    const Held& held = HeldBy(tree);
+    for (const auto& page : index_pages_) {
+      bool borne_out = false;
+      bool belied = false;
+      for (const auto& [key, rowid] : page) {
+        const std::string entry = EntryOf(key, rowid);
+        const bool at_rowid = held.entries.contains(entry);
+        borne_out = borne_out || at_rowid || on_lost_.contains(entry);
+        const auto on_lost = newest_on_lost_.find(key);
+        belied = belied || (!at_rowid && held.keys.contains(key)) ||
+                 (on_lost != newest_on_lost_.end() && on_lost->second > rowid);
+      }
+      if (!borne_out || belied) continue;
+      for (const auto& [key, rowid] : page) {
+        trusted_.emplace(key, rowid);
+        std::string entry = EntryOf(key, rowid);
+        if (!held.entries.contains(entry)) sought_.insert(std::move(entry));
+      }
+    }
+  }
+
+  // The leaves of the table on the list of free pages that nothing else claims and that hold a row
+  // sought, with the chains of their long payloads claimed after those of the lost leaves. Rowids
+  // start again after "Erase progress", so that a freed row at the rowid that the index names may
+  // be one erased. A freed row shows that the store was erased where no row of now can be like it:
+  // a row of a key that no page of the index that is borne out names, as the game deletes rows only
+  // to erase them all; one at a rowid above the one that it names, as each save takes a higher
+  // one; or one at the rowid of a row on the tree or a lost leaf, with another value. Then only a
+  // freed page that also holds a row as the tree or a lost leaf holds it is read.
+  std::vector<PageNumber> FindFreedLeaves() {
+    std::vector<PageNumber> listed(free_.begin(), free_.end());
+    std::ranges::sort(listed);
+    bool started_again = false;
+    std::vector<std::tuple<PageNumber, TreePage, bool>> holding;  // And whether it holds a row now.
+    for (const PageNumber page : listed) {
+      if (roles_.Of(page) != nullptr) continue;
+      const PageBytes bytes = pages_.Page(page);
+      std::optional<TreePage> leaf = ReadTreePage(bytes, page);
+      if (!leaf || leaf->kind != PageKind::kTableLeaf) continue;
+      bool holds_sought = false;
+      bool holds_now = false;
+      for (const auto& [key, rowid, digest] : EntriesOn(*leaf, bytes, nullptr)) {
+        const auto named = trusted_.find(key);
+        started_again = started_again || named == trusted_.end() || rowid > named->second;
+        const std::string entry = EntryOf(key, rowid);
+        holds_sought = holds_sought || sought_.contains(entry);
+        for (const auto* now : {&held_->entries, &on_lost_}) {
+          const auto found = now->find(entry);
+          if (found == now->end()) continue;
+          holds_now = holds_now || found->second == digest;
+          started_again = started_again || found->second != digest;
+        }
+      }
+      if (holds_sought) holding.emplace_back(page, std::move(*leaf), holds_now);
+    }
+    std::vector<PageNumber> freed;
+    for (const auto& [page, leaf, holds_now] : holding) {
+      if (started_again && !holds_now) continue;
+      roles_.Stake(page, {.role = Role::kLostLeaf, .owner = kFreedLeaves});
+      freed.push_back(page);
+      NoteSpills(leaf);
+    }
+    StakeSpills();
+    return freed;
   }
 
   static std::string KeyOf(const Row& row) {
@@ -798,8 +938,20 @@ class Rescue {
   bool trees_outrank_ = false;           // Whether rows on trees outrank rows of lost leaves.
   bool own_whole_ = false;
   bool named_only_ = false;  // Whether only rows that an index names are read from lost leaves.
-  std::unordered_set<std::string> named_;     // The key and rowid of each row that an index names.
-  std::unordered_set<std::string> own_keys_;  // Of the rows on the table's own tree.
+  std::unordered_set<std::string> named_;  // The key and rowid of each row that an index names.
+  // The key and rowid of each entry, a page of an index at a time.
+  std::vector<std::vector<std::pair<std::string, Rowid>>> index_pages_;
+  // Of the rows on each leaf of the table's own tree, as `EntriesOn` gives them.
+  std::unordered_map<PageNumber, Entries> own_entries_;
+  std::optional<Held> held_;  // By the table's own tree.
+  // The rows on lost leaves, as an index names them, with their digests.
+  std::unordered_map<std::string, std::size_t> on_lost_;
+  std::unordered_map<std::string, Rowid> newest_on_lost_;  // By key: the highest rowid there.
+  std::unordered_map<std::string, Rowid>
+      trusted_;                                // By key: what the index names that is borne out.
+  std::unordered_set<std::string> sought_;     // On the freed leaves.
+  std::vector<PageNumber> lost_index_leaves_;  // That no tree reaches.
+  std::unordered_set<std::string> own_keys_;   // Of the rows on the table's own tree.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };

@@ -415,6 +415,27 @@ TEST_F(FalseClaims, AnOldFirstPageOfTheListOfFreePagesCostsNoValueAndBringsNothi
   ExpectAsSqliteGivesByRowid(whole, highest);
 }
 
+// The pages on the list of free pages.
+std::set<int> Listed(const std::string& bytes) {
+  std::set<int> listed;
+  for (auto trunk = static_cast<int>(NumberAt(bytes, kFirstFreePageAt, 4)); trunk != 0;) {
+    const std::string page = PageOf(bytes, trunk);
+    listed.insert(trunk);
+    for (std::size_t entry = 0; entry < NumberAt(page, 4, 4); ++entry) {
+      listed.insert(static_cast<int>(NumberAt(page, kFirstListedAt + 4 * entry, 4)));
+    }
+    trunk = static_cast<int>(NumberAt(page, 0, 4));
+  }
+  return listed;
+}
+
+// The values of `loaded` that `whole` does not hold as they stand.
+std::size_t NotAsIn(const PreferenceMap& loaded, const PreferenceMap& whole) {
+  return static_cast<std::size_t>(std::ranges::count_if(loaded, [&](const auto& entry) {
+    return !whole.contains(entry.first) || whole.at(entry.first) != entry.second;
+  }));
+}
+
 // A store written by a build of SQLite that keeps the bytes of what it frees, as another program
 // may have written it: its rows saved twice, so that their rowids run high, then "Erase progress",
 // after which the rowids start again from 1, and a shorter game. The pages of the erased rows are
@@ -460,15 +481,7 @@ TEST_F(FreedPages, BringNothingErasedBackWhereverDamageLeadsIntoThem) {
   const std::string bytes_now = Bytes(file_);
   const auto first_trunk = static_cast<int>(NumberAt(bytes_now, kFirstFreePageAt, 4));
   ASSERT_NE(first_trunk, 0) << "pages were freed";
-  std::set<int> listed;  // The pages on the list of free pages.
-  for (int trunk = first_trunk; trunk != 0;) {
-    const std::string page = PageOf(bytes_now, trunk);
-    listed.insert(trunk);
-    for (std::size_t entry = 0; entry < NumberAt(page, 4, 4); ++entry) {
-      listed.insert(static_cast<int>(NumberAt(page, kFirstListedAt + 4 * entry, 4)));
-    }
-    trunk = static_cast<int>(NumberAt(page, 0, 4));
-  }
+  const std::set<int> listed = Listed(bytes_now);
   const std::vector<Freed> cases = {
       {"the table's root as it stood before the erase",
        [&](std::string& bytes) -> std::optional<std::string> {
@@ -585,6 +598,276 @@ TEST_F(FreedPages, AWholeIndexKeepsWhatWasErasedFromComingBack) {
     if (left.contains(key) || !whole.contains(key)) given[key] = value;
   }
   EXPECT_TRUE(given == left) << Difference(given, left);
+}
+
+// A store that another program saved again and again with a build of SQLite that keeps the bytes
+// of what it frees: seven keys of eight among the first 250 saved again, each at a new rowid, so
+// that leaves were merged and those left over freed with the rows on them then. Some of those rows
+// stand on other leaves now; others are older rows of keys saved since.
+class SavedAgain : public FalseClaims {
+ protected:
+  void SetUp() override {
+    fs::create_directories(file_.parent_path());
+    Visitor store(file_);
+    store.Run(
+        "PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
+    for (int key = 0; key < 300; ++key) {
+      store.Run("INSERT INTO preferences VALUES('story_progress_p0_l0_m" + std::to_string(key) +
+                "_c0', 'older" + std::string(60, '.') + "')");
+    }
+    store.Run("COMMIT");
+    older_ = Bytes(file_);
+    store.Run("BEGIN");
+    for (int key = 1; key < 250; ++key) {
+      if (key % 8 == 0) continue;
+      store.Run("INSERT OR REPLACE INTO preferences VALUES('story_progress_p0_l0_m" +
+                std::to_string(key) + "_c0', 'newer" + std::string(60, '.') + "')");
+    }
+    store.Run("COMMIT");
+    whole_ = ReadBySqlite(file_, std::nullopt);
+    now_ = Bytes(file_);
+    listed_ = Listed(now_);
+  }
+
+  // Whether a freed page holds a row at `rowid`. None of the store's rowids was given twice.
+  bool Freed(std::int64_t rowid) const {
+    return std::ranges::any_of(
+        listed_, [&](int page) { return CellOf(PageOf(now_, page), rowid).has_value(); });
+  }
+
+  // The leaf of now whose rows stand at `rowid`.
+  int LeafOf(std::int64_t rowid) const {
+    const std::vector<int> leaves = LeavesOf(file_);
+    const std::vector<Strings> keys = KeysOnLeaves(file_);
+    const std::string key =
+        Visitor(file_)
+            .Run("SELECT key FROM preferences WHERE rowid = " + std::to_string(rowid))
+            .at(0);
+    for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf) {
+      if (std::ranges::find(keys[leaf], key) != keys[leaf].end()) return leaves[leaf];
+    }
+    return 0;
+  }
+
+  std::string older_;
+  PreferenceMap whole_;
+  std::string now_;
+  std::set<int> listed_;
+};
+
+// Where a leaf of now is lost, the index names each of its rows with its rowid, so that a freed
+// page's copy of that row gives its value, though the index's root or the table's is lost as well:
+// then the index's leaves name them, but for those that only its root named.
+TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
+  // The leaf of now with the most rows on the freed pages, and those rows.
+  std::map<int, Strings> copied;  // By leaf.
+  for (const std::string& rowid : Visitor(file_).Run("SELECT rowid FROM preferences")) {
+    if (!Freed(std::stoll(rowid))) continue;
+    copied[LeafOf(std::stoll(rowid))].push_back(
+        Visitor(file_).Run("SELECT key FROM preferences WHERE rowid = " + rowid).at(0));
+  }
+  const auto most = std::ranges::max_element(copied, [](const auto& one, const auto& other) {
+    return one.second.size() < other.second.size();
+  });
+  ASSERT_NE(most, copied.end());
+  ASSERT_GE(most->second.size(), 5U) << "a freed page holds rows of a leaf of now";
+  const int lost = most->first;
+  PreferenceMap expected = AllBut(file_, {lost});
+  for (const std::string& key : most->second) expected[key] = whole_.at(key);
+  struct Case {
+    const char* name;
+    std::set<int> also_lost;
+  };
+  for (const auto& [name, also_lost] : {
+           Case{"only the leaf", {}},
+           Case{"the index's root", {Root(kIndex)}},
+           Case{"the table's root", {Root("preferences")}},
+       }) {
+    SCOPED_TRACE(name);
+    std::string bytes = now_;
+    PreferenceMap left = expected;
+    for (const int page : also_lost) {
+      for (const std::string& key : most->second) {
+        if (PageOf(now_, page).find(key) != std::string::npos) left.erase(key);
+      }
+      PutPage(bytes, page, std::string(kPageSize, '\0'));
+    }
+    PutPage(bytes, lost, std::string(kPageSize, '\0'));
+    Restore(bytes);
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == left) << Difference(*loaded, left);
+  }
+}
+
+// A page of the index older than the tree names older rows of some keys, which the freed pages may
+// still hold. Where it stands in the place of a page of now, beside a lost leaf, the tree or the
+// lost leaves show that it is older, so that none of what it names is taken from the freed pages.
+TEST_F(SavedAgain, APageOfTheIndexOlderThanTheTreeNamesNoOlderRowOfTheFreedPages) {
+  // A key saved again whose older row, at its first rowid, a freed page still holds, and the leaf
+  // of its row now.
+  std::optional<int> saved;
+  for (int key = 1; key < 250 && !saved; ++key) {
+    if (key % 8 != 0 && Freed(key + 1)) saved = key;
+  }
+  ASSERT_TRUE(saved) << "a freed page holds an older row";
+  const int lost = LeafOf(
+      std::stoll(Visitor(file_)
+                     .Run("SELECT rowid FROM preferences WHERE key = 'story_progress_p0_l0_m" +
+                          std::to_string(*saved) + "_c0'")
+                     .at(0)));
+  const int table_root = Root("preferences");
+  for (const bool root_lost : {false, true}) {
+    SCOPED_TRACE(root_lost ? "the table's root lost too" : "a leaf lost");
+    for (const int index_leaf : Pages(kIndex, "leaf")) {
+      SCOPED_TRACE(index_leaf);
+      if (PageOf(older_, index_leaf)[0] != PageOf(now_, index_leaf)[0]) continue;
+      std::string bytes = now_;
+      PutPage(bytes, index_leaf, PageOf(older_, index_leaf));
+      PutPage(bytes, lost, std::string(kPageSize, '\0'));
+      if (root_lost) PutPage(bytes, table_root, std::string(kPageSize, '\0'));
+      Restore(bytes);
+      const std::optional<PreferenceMap> loaded = Load();
+      ASSERT_TRUE(loaded);
+      EXPECT_EQ(NotAsIn(*loaded, whole_), 0U) << Difference(*loaded, whole_);
+    }
+  }
+}
+
+using Saves = std::vector<std::pair<std::string, std::string>>;
+
+// `keys` keys `rounds` times over, in order, each with `value` padded by `length` dots.
+Saves Rounds(const std::string& prefix, int keys, int rounds, const std::string& value,
+             std::size_t length) {
+  Saves saves;
+  for (int save = 0; save < keys * rounds; ++save) {
+    saves.emplace_back(prefix + std::to_string(save % keys), value + std::string(length, '.'));
+  }
+  return saves;
+}
+
+struct Erased {
+  const char* name;
+  Saves then;  // Before "Erase progress",
+  Saves now;   // and after it.
+  // Which pages of now are damaged, a store at a time, and how.
+  enum class Damage : std::uint8_t {
+    kEachLeafLost,
+    // With the first leaf from then on a freed page, as where the game after the erase took the
+    // freed pages again in another order.
+    kEachLeafLostAndFirstLeafThenFreed,
+    kFirstLeafLostAndIndexFromThen,
+  } damage;
+};
+
+// After "Erase progress" in a store written without zeroing what it frees, its rowids start again
+// from 1, and the freed pages hold the erased rows, of longer values here, so that they are not all
+// taken again, and some at rowids that the index now names for the same keys. Where a leaf of now
+// is lost, none of them comes back: not where a page of the index from then names them; not where
+// the game's first key is saved at rowid 1 again with another value, beside erased keys; and not
+// where the same keys were saved in the same order, though the freed pages then hold nothing that
+// shows an erase but rows that the tree holds with other values.
+class ErasedStores : public FalseClaims {
+ protected:
+  // The store after `then`, "Erase progress" and `now`, with the bytes of the store as `then` left
+  // it.
+  std::string EraseAndPlayAgain(const Saves& then, const Saves& now) {
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    Visitor store(file_);
+    store.Run("PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value)");
+    std::string bytes_then;
+    for (const Saves* saves : {&then, &now}) {
+      store.Run("BEGIN");
+      for (const auto& [key, value] : *saves) {
+        std::string sql = "INSERT OR REPLACE INTO preferences VALUES('";
+        sql += key;
+        sql += "', '";
+        sql += value;
+        sql += "')";
+        store.Run(sql);
+      }
+      store.Run("COMMIT");
+      if (saves == &then) {
+        bytes_then = Bytes(file_);
+        store.Run("DELETE FROM preferences");
+      }
+    }
+    return bytes_then;
+  }
+
+  // The damaged copies of the store of now, one for each leaf of the table or of the index.
+  std::vector<std::string> Damaged(Erased::Damage damage, const std::string& bytes_then) const {
+    using enum Erased::Damage;
+    const std::string bytes_now = Bytes(file_);
+    const TemporaryDirectory earlier;
+    const fs::path file_then = earlier.path() / "preferences.db";
+    Write(file_then, bytes_then);
+    std::vector<std::string> damaged;
+    if (damage == kFirstLeafLostAndIndexFromThen) {
+      const Strings index_then = Visitor(file_then).Run("SELECT pageno FROM dbstat WHERE name = '" +
+                                                        kIndex + "' AND pagetype = 'leaf'");
+      for (const int index_leaf : Pages(kIndex, "leaf")) {
+        damaged.push_back(bytes_now);
+        PutPage(damaged.back(), index_leaf, PageOf(bytes_then, std::stoi(index_then.at(0))));
+        PutPage(damaged.back(), LeavesOf(file_).front(), std::string(kPageSize, '\0'));
+      }
+      return damaged;
+    }
+    const std::set<int> listed = Listed(bytes_now);
+    for (const int leaf : LeavesOf(file_)) {
+      damaged.push_back(bytes_now);
+      PutPage(damaged.back(), leaf, std::string(kPageSize, '\0'));
+      if (damage == kEachLeafLostAndFirstLeafThenFreed && !listed.empty()) {
+        PutPage(damaged.back(), *listed.rbegin(), PageOf(bytes_then, LeavesOf(file_then).front()));
+      }
+    }
+    return damaged;
+  }
+};
+
+// After "Erase progress" in a store written without zeroing what it frees, its rowids start again
+// from 1, and the freed pages hold the erased rows, of longer values here, so that they are not all
+// taken again, and some at rowids that the index now names for the same keys. Where a leaf of now
+// is lost, none of them comes back: not where a page of the index from then names them; not where
+// the game's first key is saved at rowid 1 again with another value, beside erased keys or keys
+// saved more often then; and not where the same keys were saved in the same order, though the
+// freed pages then hold nothing that shows an erase but rows that the tree holds with other values.
+TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
+  using enum Erased::Damage;
+  const std::string story = "story_progress_p0_l0_m";
+  const Saves first_then = {{"save_data_ach", "then" + std::string(300, '.')}};
+  const Saves first_now = {{"save_data_ach", "now" + std::string(300, '.')}};
+  const auto after = [](Saves first, const Saves& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  for (const auto& [name, then, now, damage] : {
+           Erased{"a page of the index from then in the place of one of now",
+                  Rounds("tower_best_", 50, 1, "erased", 600), Rounds(story, 60, 10, "new", 60),
+                  kFirstLeafLostAndIndexFromThen},
+           Erased{"the first key at rowid 1 again, beside erased keys",
+                  after(first_then, Rounds("tower_best_", 100, 1, "erased", 600)),
+                  after(first_now, Rounds(story, 60, 1, "new", 60)),
+                  kEachLeafLostAndFirstLeafThenFreed},
+           Erased{"the first key at rowid 1 again, beside keys saved twice then",
+                  after(first_then, Rounds(story, 100, 2, "erased", 600)),
+                  after(first_now, Rounds(story, 100, 1, "new", 60)),
+                  kEachLeafLostAndFirstLeafThenFreed},
+           Erased{"the same keys in the same order", Rounds(story, 300, 1, "erased", 60),
+                  Rounds(story, 300, 1, "new", 20), kEachLeafLost},
+       }) {
+    SCOPED_TRACE(name);
+    const std::string bytes_then = EraseAndPlayAgain(then, now);
+    const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+    ASSERT_FALSE(Listed(Bytes(file_)).empty()) << "pages are left freed";
+    for (const std::string& bytes : Damaged(damage, bytes_then)) {
+      Restore(bytes);
+      const std::optional<PreferenceMap> loaded = Load();
+      ASSERT_TRUE(loaded);
+      EXPECT_EQ(NotAsIn(*loaded, whole), 0U) << Difference(*loaded, whole);
+    }
+  }
 }
 
 // An index whose cells do not all name a row, as the back half of each of its leaves zeroed
