@@ -807,6 +807,9 @@ struct Plan {
   bool in_log = false;
   bool long_values = false;
   bool erased = false;
+  // Whether what the store frees keeps its bytes, as in a store of another program or of a build
+  // of SQLite without secure deletion; always where the progress was erased.
+  bool freed_kept = false;
   unsigned seed = 0;
 };
 
@@ -849,6 +852,8 @@ Plan PlanFor(unsigned seed, int number, const std::vector<Kind>& kinds) {
   plan.erased = below(5) == 0 || (needs & kFreePages) != 0;
   if ((needs & kOverflow) != 0) plan.page_size = kPageSizes.at(below(3));
   if ((needs & kInterior) != 0 && plan.page_size > 4096) plan.keys = 3000;
+  // Drawn last, so that the rest of each plan is as it was before it was drawn.
+  plan.freed_kept = plan.erased || below(4) == 0;
   return plan;
 }
 
@@ -939,8 +944,8 @@ Played Play(const Plan& plan, const fs::path& file) {
   Played played;
   int keys = plan.keys;
   std::optional<FreedBytesKept> kept;
+  if (plan.freed_kept) kept.emplace();
   if (plan.erased) {
-    kept.emplace();
     const int before = plan.keys == 300 ? 1500 : 3000;
     PlayLongGame(file, {.keys = before,
                         .saves = kFewestSaves + static_cast<int>(random() % 3000),
@@ -1074,8 +1079,8 @@ void MakeStore(const fs::path& sweep, unsigned seed, int number) {
   for (const std::size_t kind : plan.kinds) about << ' ' << kinds[kind].name;
   about << "\nkeys " << played.keys << "\nsaves " << plan.saves << "\npage_size "
         << layout.page_size << "\nnewest_in_log " << plan.in_log << "\nlong_values "
-        << plan.long_values << "\nerased " << plan.erased << "\nhighest_rowid "
-        << layout.highest_rowid << "\ntable_pages "
+        << plan.long_values << "\nerased " << plan.erased << "\nfreed_kept " << plan.freed_kept
+        << "\nhighest_rowid " << layout.highest_rowid << "\ntable_pages "
         << layout.table_leaves.size() + layout.table_interior.size() << "\nindex_pages "
         << layout.index_pages.size() << "\noverflow_pages " << layout.overflow.size()
         << "\nfree_trunks " << layout.trunks.size() << '\n';
