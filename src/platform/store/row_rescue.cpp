@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -297,7 +298,7 @@ class Rescue {
     // What the rows of each of its leaves are, as an index names them, is kept for weighing it.
     Tree own = root ? Walk(*root, kOwnTree, /*table=*/true,
                            [&](const TreePage& leaf, ByteView bytes, const Due& place) {
-                             own_entries_[place.page] = EntriesOn(leaf, bytes, &place);
+                             weighing_.own[place.page] = EntriesOn(leaf, bytes, &place);
                            })
                     : Tree{.whole = false};
     // The store has one table, whatever the schema calls it: every table's tree is read for rows
@@ -321,10 +322,16 @@ class Rescue {
     // A tree that looks whole may lack rows that the index names: they are on leaves that no
     // tree reaches any more, or on freed copies of its leaves.
     const bool searched = !own.whole || !EveryPageAccountedFor() || LacksNamedRows(own);
-    const std::vector<PageNumber> lost = searched ? FindLostLeaves() : std::vector<PageNumber>();
-    if (searched) WeighIndex(own);
+    // Only where the list of free pages names leaves of the table are the index and the rows
+    // weighed for them.
+    if (searched) weighing_.listed = ListedLeaves();
+    const bool weighed = !weighing_.listed.empty();
+    const std::vector<PageNumber> lost =
+        searched ? FindLostLeaves(weighed) : std::vector<PageNumber>();
+    if (weighed) WeighIndex(own);
     const std::vector<PageNumber> freed =
         sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves();
+    weighing_ = {};
     // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
     // as long as the header counts as many more free pages: what was erased stays erased. Beside
     // a tree that lacks nothing else but leaves that are lost where they stand, they can hold
@@ -629,7 +636,7 @@ class Rescue {
   // Leaves that the damaged tree no longer reaches, and that nothing else claims. They are all
   // found, and the chains of their long payloads claimed, before any is read, so that no chain can
   // take one of them, nor two cells one page.
-  std::vector<PageNumber> FindLostLeaves() {
+  std::vector<PageNumber> FindLostLeaves(bool weighed) {
     std::vector<PageNumber> lost;
     pages_.ForEachPage(
         [&](PageNumber page) {
@@ -637,14 +644,14 @@ class Rescue {
         },
         [&](PageNumber page, ByteView bytes) {
           const std::optional<TreePage> leaf = ReadTreePage(bytes, page);
-          if (leaf && leaf->kind == PageKind::kIndexLeaf) lost_index_leaves_.push_back(page);
+          if (weighed && leaf && leaf->kind == PageKind::kIndexLeaf) WeighLostIndexLeaf(page);
           if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
           roles_.Stake(page, {.role = Role::kLostLeaf, .owner = kLostLeaves});
           lost.push_back(page);
-          for (const auto& [key, rowid, digest] : EntriesOn(*leaf, bytes, nullptr)) {
-            on_lost_.emplace(EntryOf(key, rowid), digest);
-            Rowid& newest = newest_on_lost_[key];
-            newest = std::max(newest, rowid);
+          for (auto& [entry, digest] : weighed ? EntriesOn(*leaf, bytes, nullptr) : Entries()) {
+            Rowid& newest = weighing_.newest_on_lost[std::string(KeyPart(entry))];
+            newest = std::max(newest, RowidPart(entry));
+            weighing_.on_lost.emplace(std::move(entry), digest);
           }
           NoteSpills(*leaf);
         });
@@ -713,15 +720,14 @@ class Rescue {
     std::size_t cells = 0;
     std::size_t entries = 0;
     for (const PageNumber number : index.pages) {
-      std::vector<std::pair<std::string, Rowid>>& page = index_pages_.emplace_back();
+      std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
       ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
         ++cells;
         std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
         if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
         ++entries;
         entry->rowid = Integer(entry->value());
-        named_.insert(EntryOf(*entry));
-        page.emplace_back(KeyOf(*entry), entry->rowid);
+        page.push_back(&*named_.insert(EntryOf(*entry)).first);
       });
     }
     return entries > 0 && entries == cells;
@@ -739,120 +745,148 @@ class Rescue {
   // names them; on a leaf of a tree, of those that its place allows.
   // With a digest of the cell's bytes on the page, which tells two copies of one row apart
   // where their values differ.
-  struct Entry {
-    std::string key;
-    Rowid rowid;
-    std::size_t digest;
-  };
-  using Entries = std::vector<Entry>;
+  using Entries = std::vector<std::pair<std::string, std::size_t>>;
   static Entries EntriesOn(const TreePage& leaf, ByteView bytes, const Due* place) {
     Entries entries;
     for (const TreeCell& cell : leaf.cells) {
       const ByteView local = bytes.subspan(cell.local_at, cell.local);
       std::optional<Row> row = ReadAsSqlite(local, cell.size, 1);
       if (!row || row->fields.empty() || (place != nullptr && !place->Allows(cell.key))) continue;
+      row->rowid = cell.key;
       const std::string_view text(reinterpret_cast<const char*>(local.data()), local.size());
-      entries.push_back(
-          {KeyOf(*row), cell.key,
-           std::hash<std::string_view>{}(text) ^ std::hash<std::uint64_t>{}(cell.size)});
+      entries.emplace_back(EntryOf(*row), std::hash<std::string_view>{}(text) ^
+                                              std::hash<std::uint64_t>{}(cell.size));
     }
     return entries;
   }
 
-  // The rows that the table's own tree holds where SQLite would look for them, and their keys.
+  // Of an entry as `EntryOf` gives it.
+  static std::string_view KeyPart(std::string_view entry) {
+    return entry.substr(0, entry.rfind(':'));
+  }
+  static Rowid RowidPart(std::string_view entry) {
+    Rowid rowid = 0;
+    const std::string_view digits = entry.substr(entry.rfind(':') + 1);
+    std::from_chars(digits.data(), digits.data() + digits.size(), rowid);
+    return rowid;
+  }
+
+  // A leaf of the table on the list of free pages.
+  struct ListedLeaf {
+    PageNumber page;
+    TreePage leaf;
+    Entries entries;
+  };
+
+  // The rows that the table's own tree holds where SQLite would look for them, with their
+  // digests, and their keys.
   struct Held {
-    std::unordered_map<std::string, std::size_t> entries;  // With their digests.
-    std::unordered_set<std::string> keys;
+    std::unordered_map<std::string, std::size_t> entries;
+    std::unordered_set<std::string_view> keys;  // Of `entries`.
   };
   const Held& HeldBy(const Tree& tree) {
-    if (held_) return *held_;
-    Held& held = held_.emplace();
+    if (weighing_.held) return *weighing_.held;
+    Held& held = weighing_.held.emplace();
     for (const Due& place : tree.leaves) {
       if (!roles_.Holds(place.page, Role::kTree, kOwnTree)) continue;
-      for (const auto& [key, rowid, digest] : own_entries_[place.page]) {
-        held.entries.emplace(EntryOf(key, rowid), digest);
-        held.keys.insert(key);
+      for (auto& [entry, digest] : weighing_.own[place.page]) {
+        const auto added = held.entries.emplace(std::move(entry), digest).first;
+        held.keys.insert(KeyPart(added->first));
       }
     }
+    weighing_.own.clear();
     return held;
   }
 
-  // Weighs each page of the index by the rows that it names. The tree or a lost leaf bears a page
-  // out where it holds some of them at their rowids. The tree belies it where it holds one of its
-  // keys at another rowid only, and a lost leaf where it holds one at a higher rowid: the page is
-  // older than they are, or from before an erase.
+  // The entries of a leaf of the index that no tree reaches, kept apart from what the index's tree
+  // names.
+  void WeighLostIndexLeaf(PageNumber number) {
+    std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
+    ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
+      std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
+      if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
+      entry->rowid = Integer(entry->value());
+      page.push_back(&*weighing_.off_the_tree.insert(EntryOf(*entry)).first);
+    });
+  }
+
+  // Weighs each page of the index, and each of its leaves that no tree reaches, by the rows that it
+  // names. The tree or a lost leaf bears a page out where it holds some of them at their rowids.
+  // The tree belies it where it holds one of its keys at another rowid only, and a lost leaf where
+  // it holds one at a higher rowid: the page is older than they are, or from before an erase.
   // What a page that is borne out and not belied names and the tree lacks is sought on the freed
-  // pages; the leaves of the index that no tree reaches are weighed for that too.
+  // leaves.
   void WeighIndex(const Tree& tree) {
-    for (const PageNumber number : lost_index_leaves_) {
-      std::vector<std::pair<std::string, Rowid>>& page = index_pages_.emplace_back();
-      ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
-        std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
-        if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
-        page.emplace_back(KeyOf(*entry), Integer(entry->value()));
-      });
-    }
     const Held& held = HeldBy(tree);
-    for (const auto& page : index_pages_) {
+    for (const std::vector<const std::string*>& page : weighing_.index_pages) {
       bool borne_out = false;
       bool belied = false;
-      for (const auto& [key, rowid] : page) {
-        const std::string entry = EntryOf(key, rowid);
-        const bool at_rowid = held.entries.contains(entry);
-        borne_out = borne_out || at_rowid || on_lost_.contains(entry);
-        const auto on_lost = newest_on_lost_.find(key);
-        belied = belied || (!at_rowid && held.keys.contains(key)) ||
-                 (on_lost != newest_on_lost_.end() && on_lost->second > rowid);
+      for (const std::string* entry : page) {
+        const bool at_rowid = held.entries.contains(*entry);
+        borne_out = borne_out || at_rowid || weighing_.on_lost.contains(*entry);
+        const auto on_lost = weighing_.newest_on_lost.find(std::string(KeyPart(*entry)));
+        belied = belied || (!at_rowid && held.keys.contains(KeyPart(*entry))) ||
+                 (on_lost != weighing_.newest_on_lost.end() && on_lost->second > RowidPart(*entry));
       }
       if (!borne_out || belied) continue;
-      for (const auto& [key, rowid] : page) {
-        trusted_.emplace(key, rowid);
-        std::string entry = EntryOf(key, rowid);
-        if (!held.entries.contains(entry)) sought_.insert(std::move(entry));
+      for (const std::string* entry : page) {
+        weighing_.trusted.emplace(KeyPart(*entry), RowidPart(*entry));
+        if (!held.entries.contains(*entry)) sought_.insert(*entry);
       }
     }
   }
 
-  // The leaves of the table on the list of free pages that nothing else claims and that hold a row
-  // sought, with the chains of their long payloads claimed after those of the lost leaves. Rowids
-  // start again after "Erase progress", so that a freed row at the rowid that the index names may
-  // be one erased. A freed row shows that the store was erased where no row of now can be like it:
-  // a row of a key that no page of the index that is borne out names, as the game deletes rows only
-  // to erase them all; one at a rowid above the one that it names, as each save takes a higher
-  // one; or one at the rowid of a row on the tree or a lost leaf, with another value. Then only a
-  // freed page that also holds a row as the tree or a lost leaf holds it is read.
-  std::vector<PageNumber> FindFreedLeaves() {
+  // The leaves of the table on the list of free pages, each read once.
+  std::vector<ListedLeaf> ListedLeaves() const {
     std::vector<PageNumber> listed(free_.begin(), free_.end());
     std::ranges::sort(listed);
-    bool started_again = false;
-    std::vector<std::tuple<PageNumber, TreePage, bool>> holding;  // And whether it holds a row now.
+    std::vector<ListedLeaf> leaves;
     for (const PageNumber page : listed) {
       if (roles_.Of(page) != nullptr) continue;
       const PageBytes bytes = pages_.Page(page);
       std::optional<TreePage> leaf = ReadTreePage(bytes, page);
       if (!leaf || leaf->kind != PageKind::kTableLeaf) continue;
+      Entries entries = EntriesOn(*leaf, bytes, nullptr);
+      leaves.push_back({page, std::move(*leaf), std::move(entries)});
+    }
+    return leaves;
+  }
+
+  // Of the leaves on the list of free pages that nothing else claims, those that hold a row sought,
+  // with the chains of their long payloads claimed after those of the lost leaves. Rowids start
+  // again after "Erase progress", so that a freed row at the rowid that the index names may be one
+  // erased. A freed row shows that the store was erased where no row of now can be like it: a row
+  // of a key that no page of the index that is borne out names, as the game deletes rows only to
+  // erase them all; one at a rowid above the one that it names, as each save takes a higher one;
+  // or one at the rowid of a row on the tree or a lost leaf, with another value. Then only a freed
+  // leaf that also holds a row as the tree or a lost leaf holds it is read.
+  std::vector<PageNumber> FindFreedLeaves() {
+    bool started_again = false;
+    std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
+    for (const ListedLeaf& listed : weighing_.listed) {
+      if (roles_.Of(listed.page) != nullptr) continue;
       bool holds_sought = false;
       bool holds_now = false;
-      for (const auto& [key, rowid, digest] : EntriesOn(*leaf, bytes, nullptr)) {
-        const auto named = trusted_.find(key);
-        started_again = started_again || named == trusted_.end() || rowid > named->second;
-        const std::string entry = EntryOf(key, rowid);
+      for (const auto& [entry, digest] : listed.entries) {
+        const auto named = weighing_.trusted.find(KeyPart(entry));
+        started_again =
+            started_again || named == weighing_.trusted.end() || RowidPart(entry) > named->second;
         holds_sought = holds_sought || sought_.contains(entry);
-        for (const auto* now : {&held_->entries, &on_lost_}) {
+        for (const auto* now : {&weighing_.held->entries, &weighing_.on_lost}) {
           const auto found = now->find(entry);
           if (found == now->end()) continue;
           holds_now = holds_now || found->second == digest;
           started_again = started_again || found->second != digest;
         }
       }
-      if (holds_sought) holding.emplace_back(page, std::move(*leaf), holds_now);
+      if (holds_sought) holding.emplace_back(&listed, holds_now);
     }
     std::vector<PageNumber> freed;
-    for (const auto& [page, leaf, holds_now] : holding) {
+    for (const auto& [listed, holds_now] : holding) {
       if (started_again && !holds_now) continue;
-      roles_.Stake(page, {.role = Role::kLostLeaf, .owner = kFreedLeaves});
-      freed.push_back(page);
-      NoteSpills(leaf);
+      roles_.Stake(listed->page, {.role = Role::kLostLeaf, .owner = kFreedLeaves});
+      freed.push_back(listed->page);
+      NoteSpills(listed->leaf);
     }
     StakeSpills();
     return freed;
@@ -938,20 +972,21 @@ class Rescue {
   bool trees_outrank_ = false;           // Whether rows on trees outrank rows of lost leaves.
   bool own_whole_ = false;
   bool named_only_ = false;  // Whether only rows that an index names are read from lost leaves.
-  std::unordered_set<std::string> named_;  // The key and rowid of each row that an index names.
-  // The key and rowid of each entry, a page of an index at a time.
-  std::vector<std::vector<std::pair<std::string, Rowid>>> index_pages_;
-  // Of the rows on each leaf of the table's own tree, as `EntriesOn` gives them.
-  std::unordered_map<PageNumber, Entries> own_entries_;
-  std::optional<Held> held_;  // By the table's own tree.
-  // The rows on lost leaves, as an index names them, with their digests.
-  std::unordered_map<std::string, std::size_t> on_lost_;
-  std::unordered_map<std::string, Rowid> newest_on_lost_;  // By key: the highest rowid there.
-  std::unordered_map<std::string, Rowid>
-      trusted_;                                // By key: what the index names that is borne out.
-  std::unordered_set<std::string> sought_;     // On the freed leaves.
-  std::vector<PageNumber> lost_index_leaves_;  // That no tree reaches.
-  std::unordered_set<std::string> own_keys_;   // Of the rows on the table's own tree.
+  std::unordered_set<std::string> named_;   // The key and rowid of each row that an index names.
+  std::unordered_set<std::string> sought_;  // On the freed leaves.
+  // What the index and the rows show of the freed leaves, kept only until they are found.
+  struct Weighing {
+    std::unordered_map<PageNumber, Entries> own;  // By leaf of the table's own tree.
+    std::optional<Held> held;
+    std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
+    std::unordered_set<std::string> off_the_tree;  // Named by leaves of the index that no tree
+                                                   // reaches.
+    std::unordered_map<std::string, std::size_t> on_lost;  // The rows on lost leaves, with digests.
+    std::unordered_map<std::string, Rowid> newest_on_lost;  // By key: the highest rowid there.
+    std::unordered_map<std::string_view, Rowid> trusted;    // By key: what a page borne out names.
+    std::vector<ListedLeaf> listed;
+  } weighing_;
+  std::unordered_set<std::string> own_keys_;  // Of the rows on the table's own tree.
   std::uint64_t payload_bytes_ = 0;
   std::unordered_map<std::string, Row> newest_;
 };
