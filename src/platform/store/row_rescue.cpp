@@ -836,19 +836,18 @@ class Rescue {
     }
   }
 
-  // The leaves of the table on the list of free pages, each read once.
+  // The leaves of the table on the list of free pages, each read once, and only where it holds
+  // bytes, whatever the list names.
   std::vector<ListedLeaf> ListedLeaves() const {
-    std::vector<PageNumber> listed(free_.begin(), free_.end());
-    std::ranges::sort(listed);
     std::vector<ListedLeaf> leaves;
-    for (const PageNumber page : listed) {
-      if (roles_.Of(page) != nullptr) continue;
-      const PageBytes bytes = pages_.Page(page);
-      std::optional<TreePage> leaf = ReadTreePage(bytes, page);
-      if (!leaf || leaf->kind != PageKind::kTableLeaf) continue;
-      Entries entries = EntriesOn(*leaf, bytes, nullptr);
-      leaves.push_back({page, std::move(*leaf), std::move(entries)});
-    }
+    pages_.ForEachPage(
+        [&](PageNumber page) { return free_.contains(page) && roles_.Of(page) == nullptr; },
+        [&](PageNumber page, ByteView bytes) {
+          std::optional<TreePage> leaf = ReadTreePage(bytes, page);
+          if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
+          Entries entries = EntriesOn(*leaf, bytes, nullptr);
+          leaves.push_back({page, std::move(*leaf), std::move(entries)});
+        });
     return leaves;
   }
 

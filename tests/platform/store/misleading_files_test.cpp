@@ -526,6 +526,38 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
          fs::resize_file(file_, std::uintmax_t{4} << 30U);
          return std::pair(whole, size);
        }},
+      {"a list of free pages that names every page of a hole before it", kPageSize,
+       [&] {
+         PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 6});
+         const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+         std::string bytes = Bytes(file_);
+         const auto root = static_cast<std::size_t>(
+             Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+         bytes.replace((root - 1) * kPageSize, kPageSize, kPageSize, '\0');
+         // A hundred pages of the list after a hole of as many pages as they name.
+         constexpr std::size_t kTrunks = 100;
+         constexpr std::size_t kPerTrunk = kPageSize / 4 - 2;
+         const std::size_t first_hole = bytes.size() / kPageSize + 1;
+         const std::size_t first_trunk = first_hole + kTrunks * kPerTrunk;
+         std::string trunks(kTrunks * kPageSize, '\0');
+         for (std::size_t trunk = 0; trunk < kTrunks; ++trunk) {
+           const std::size_t at = trunk * kPageSize;
+           PutWord(trunks, at,
+                   static_cast<std::uint32_t>(trunk + 1 < kTrunks ? first_trunk + trunk + 1 : 0));
+           PutWord(trunks, at + 4, static_cast<std::uint32_t>(kPerTrunk));
+           for (std::size_t entry = 0; entry < kPerTrunk; ++entry) {
+             PutWord(trunks, at + 8 + 4 * entry,
+                     static_cast<std::uint32_t>(first_hole + trunk * kPerTrunk + entry));
+           }
+         }
+         PutWord(bytes, 32, static_cast<std::uint32_t>(first_trunk));
+         PutWord(bytes, 36, static_cast<std::uint32_t>(kTrunks * (kPerTrunk + 1)));
+         Write(file_, bytes);
+         std::ofstream(file_, std::ios::binary | std::ios::in)
+             .seekp(static_cast<std::streamoff>((first_trunk - 1) * kPageSize))
+             .write(trunks.data(), static_cast<std::streamsize>(trunks.size()));
+         return std::pair(whole, bytes.size() + trunks.size());
+       }},
       {"200 pages that each point only at one cell", kPageSize,
        [&] { return one_cell_everywhere(kPageSize, 200, 2000); }},
       {"four such pages of 64 KiB", 65536, [&] { return one_cell_everywhere(65536, 4, 16000); }},
