@@ -854,11 +854,13 @@ class Rescue {
   // Of the leaves on the list of free pages that nothing else claims, those that hold a row sought,
   // with the chains of their long payloads claimed after those of the lost leaves. Rowids start
   // again after "Erase progress", so that a freed row at the rowid that the index names may be one
-  // erased. A freed row shows that the store was erased where no row of now can be like it: a row
-  // of a key that no page of the index that is borne out names, as the game deletes rows only to
-  // erase them all; one at a rowid above the one that it names, as each save takes a higher one;
-  // or one at the rowid of a row on the tree or a lost leaf, with another value. Then only a freed
-  // leaf that also holds a row as the tree or a lost leaf holds it is read.
+  // erased. A freed row shows that the store was erased where no row of now can be like it: of a
+  // key that no page of the index that is borne out names, as the game deletes rows only to erase
+  // them all; at a rowid above the one that it names, as each save takes a higher one; or at the
+  // rowid of a row on the tree or a lost leaf, with another value. A leaf that holds a row of the
+  // last kind is from before the erase, and is not read though it holds other rows as they do, as
+  // where the game was played again with the same first saves. Where any freed row shows an erase,
+  // only a freed leaf that holds a row as the tree or a lost leaf holds it is read.
   std::vector<PageNumber> FindFreedLeaves() {
     bool started_again = false;
     std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
@@ -866,6 +868,7 @@ class Rescue {
       if (roles_.Of(listed.page) != nullptr) continue;
       bool holds_sought = false;
       bool holds_now = false;
+      bool from_before = false;
       for (const auto& [entry, digest] : listed.entries) {
         const auto named = weighing_.trusted.find(KeyPart(entry));
         started_again =
@@ -875,10 +878,11 @@ class Rescue {
           const auto found = now->find(entry);
           if (found == now->end()) continue;
           holds_now = holds_now || found->second == digest;
-          started_again = started_again || found->second != digest;
+          from_before = from_before || found->second != digest;
         }
       }
-      if (holds_sought) holding.emplace_back(&listed, holds_now);
+      started_again = started_again || from_before;
+      if (holds_sought && !from_before) holding.emplace_back(&listed, holds_now);
     }
     std::vector<PageNumber> freed;
     for (const auto& [listed, holds_now] : holding) {

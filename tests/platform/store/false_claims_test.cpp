@@ -831,13 +831,16 @@ class ErasedStores : public FalseClaims {
 // taken again, and some at rowids that the index now names for the same keys. Where a leaf of now
 // is lost, none of them comes back: not where a page of the index from then names them; not where
 // the game's first key is saved at rowid 1 again with another value, beside erased keys or keys
-// saved more often then; and not where the same keys were saved in the same order, though the
-// freed pages then hold nothing that shows an erase but rows that the tree holds with other values.
+// saved more often then; not where the same keys were saved in the same order, though the freed
+// pages then hold nothing that shows an erase but rows that the tree holds with other values; and
+// not where the first save was the same then, so that a leaf from then holds a row as the tree
+// does.
 TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
   using enum Erased::Damage;
   const std::string story = "story_progress_p0_l0_m";
   const Saves first_then = {{"save_data_ach", "then" + std::string(300, '.')}};
   const Saves first_now = {{"save_data_ach", "now" + std::string(300, '.')}};
+  const Saves same_first = {{"save_data_ach", "same"}};
   const auto after = [](Saves first, const Saves& rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
@@ -856,6 +859,12 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
                   kEachLeafLostAndFirstLeafThenFreed},
            Erased{"the same keys in the same order", Rounds(story, 300, 1, "erased", 60),
                   Rounds(story, 300, 1, "new", 20), kEachLeafLost},
+           Erased{"the same first save, and the same keys after it with longer values",
+                  after(same_first, Rounds(story, 300, 1, "erased", 10)),
+                  after(after(after(same_first, Rounds(story, 300, 1, "new", 600)),
+                              Rounds("tower_best_", 1, 1, "long", 20000)),
+                        Rounds("tower_best_", 1, 1, "short", 10)),
+                  kEachLeafLostAndFirstLeafThenFreed},
        }) {
     SCOPED_TRACE(name);
     const std::string bytes_then = EraseAndPlayAgain(then, now);
