@@ -674,11 +674,10 @@ class Rescue {
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
-      row->named = named_.contains(EntryOf(*row));
+      const std::string entry = EntryOf(*row);
+      row->named = named_.contains(entry);
       if (role == Role::kLostLeaf && named_only_ && !row->named) return;
-      if (owner == kFreedLeaves && role == Role::kLostLeaf && !sought_.contains(EntryOf(*row))) {
-        return;
-      }
+      if (role == Role::kLostLeaf && owner == kFreedLeaves && !sought_.contains(entry)) return;
       rows.push_back(std::move(*row));
     });
     // Beside a whole tree, a lost leaf that holds any key of the tree holds older copies of its
@@ -695,9 +694,8 @@ class Rescue {
   }
 
   // A row's key with its rowid, as the index names it.
-  static std::string EntryOf(const Row& row) { return EntryOf(KeyOf(row), row.rowid); }
-  static std::string EntryOf(const std::string& key, Rowid rowid) {
-    return key + ':' + std::to_string(rowid);
+  static std::string EntryOf(const Row& row) {
+    return KeyOf(row) + ':' + std::to_string(row.rowid);
   }
 
   // As much of the payload of each cell on a page of a tree as can be read; none where the page
@@ -723,14 +721,21 @@ class Rescue {
       std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
       ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
         ++cells;
-        std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
-        if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
+        const std::optional<Row> entry = IndexEntry(cell, payload);
+        if (!entry) return;
         ++entries;
-        entry->rowid = Integer(entry->value());
         page.push_back(&*named_.insert(EntryOf(*entry)).first);
       });
     }
     return entries > 0 && entries == cells;
+  }
+
+  // A cell of an index of the table's keys: a key and the rowid of its row.
+  static std::optional<Row> IndexEntry(const TreeCell& cell, ByteView payload) {
+    std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
+    if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return std::nullopt;
+    entry->rowid = Integer(entry->value());
+    return entry;
   }
 
   // Whether an index names a row that the tree does not hold where SQLite would look for it.
@@ -742,9 +747,8 @@ class Rescue {
   }
 
   // The key and rowid of each row on a leaf whose key stands on the page itself, as an index
-  // names them; on a leaf of a tree, of those that its place allows.
-  // With a digest of the cell's bytes on the page, which tells two copies of one row apart
-  // where their values differ.
+  // names them, with a digest of the cell's bytes on the page, which tells two copies of one row
+  // apart where their values differ; on a leaf of a tree, of the rows that its place allows.
   using Entries = std::vector<std::pair<std::string, std::size_t>>;
   static Entries EntriesOn(const TreePage& leaf, ByteView bytes, const Due* place) {
     Entries entries;
@@ -803,10 +807,8 @@ class Rescue {
   void WeighLostIndexLeaf(PageNumber number) {
     std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
     ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
-      std::optional<Row> entry = ReadAsSqlite(payload, cell.size, 2);
-      if (!entry || !IsText(entry->key()) || !IsInteger(entry->value())) return;
-      entry->rowid = Integer(entry->value());
-      page.push_back(&*weighing_.off_the_tree.insert(EntryOf(*entry)).first);
+      const std::optional<Row> entry = IndexEntry(cell, payload);
+      if (entry) page.push_back(&*weighing_.off_the_tree.insert(EntryOf(*entry)).first);
     });
   }
 

@@ -600,6 +600,43 @@ TEST_F(FreedPages, AWholeIndexKeepsWhatWasErasedFromComingBack) {
   EXPECT_TRUE(given == left) << Difference(given, left);
 }
 
+using Saves = std::vector<std::pair<std::string, std::string>>;
+
+// `keys` keys `rounds` times over, in order, each with `value` padded by `length` dots, and each
+// key with `suffix` after its number.
+Saves Rounds(const std::string& prefix, int keys, int rounds, const std::string& value,
+             std::size_t length, const std::string& suffix = "") {
+  Saves saves;
+  for (int save = 0; save < keys * rounds; ++save) {
+    std::string key = prefix + std::to_string(save % keys);
+    key += suffix;
+    saves.emplace_back(std::move(key), value + std::string(length, '.'));
+  }
+  return saves;
+}
+
+// A store of the table whose connection keeps the bytes of what it frees, as another program or a
+// build of SQLite without secure deletion may write it.
+Visitor StoreKeepingFreedBytes(const fs::path& file) {
+  Visitor store(file);
+  store.Run("PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value)");
+  return store;
+}
+
+// `saves` in one commit, each at the next rowid.
+void Save(Visitor& store, const Saves& saves) {
+  store.Run("BEGIN");
+  for (const auto& [key, value] : saves) {
+    std::string sql = "INSERT OR REPLACE INTO preferences VALUES('";
+    sql += key;
+    sql += "', '";
+    sql += value;
+    sql += "')";
+    store.Run(sql);
+  }
+  store.Run("COMMIT");
+}
+
 // A store that another program saved again and again with a build of SQLite that keeps the bytes
 // of what it frees: seven keys of eight among the first 250 saved again, each at a new rowid, so
 // that leaves were merged and those left over freed with the rows on them then. Some of those rows
@@ -608,22 +645,15 @@ class SavedAgain : public FalseClaims {
  protected:
   void SetUp() override {
     fs::create_directories(file_.parent_path());
-    Visitor store(file_);
-    store.Run(
-        "PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
-    for (int key = 0; key < 300; ++key) {
-      store.Run("INSERT INTO preferences VALUES('story_progress_p0_l0_m" + std::to_string(key) +
-                "_c0', 'older" + std::string(60, '.') + "')");
-    }
-    store.Run("COMMIT");
+    Visitor store = StoreKeepingFreedBytes(file_);
+    Save(store, Rounds(kStory, 300, 1, "older", 60, "_c0"));
     older_ = Bytes(file_);
-    store.Run("BEGIN");
-    for (int key = 1; key < 250; ++key) {
-      if (key % 8 == 0) continue;
-      store.Run("INSERT OR REPLACE INTO preferences VALUES('story_progress_p0_l0_m" +
-                std::to_string(key) + "_c0', 'newer" + std::string(60, '.') + "')");
+    const Saves first_250 = Rounds(kStory, 250, 1, "newer", 60, "_c0");
+    Saves again;
+    for (std::size_t key = 0; key < first_250.size(); ++key) {
+      if (key % 8 != 0) again.push_back(first_250[key]);
     }
-    store.Run("COMMIT");
+    Save(store, again);
     whole_ = ReadBySqlite(file_, std::nullopt);
     now_ = Bytes(file_);
     listed_ = Listed(now_);
@@ -649,6 +679,7 @@ class SavedAgain : public FalseClaims {
     return 0;
   }
 
+  static inline const std::string kStory = "story_progress_p0_l0_m";
   std::string older_;
   PreferenceMap whole_;
   std::string now_;
@@ -711,11 +742,10 @@ TEST_F(SavedAgain, APageOfTheIndexOlderThanTheTreeNamesNoOlderRowOfTheFreedPages
     if (key % 8 != 0 && Freed(key + 1)) saved = key;
   }
   ASSERT_TRUE(saved) << "a freed page holds an older row";
-  const int lost = LeafOf(
-      std::stoll(Visitor(file_)
-                     .Run("SELECT rowid FROM preferences WHERE key = 'story_progress_p0_l0_m" +
-                          std::to_string(*saved) + "_c0'")
-                     .at(0)));
+  const int lost = LeafOf(std::stoll(Visitor(file_)
+                                         .Run("SELECT rowid FROM preferences WHERE key = '" +
+                                              kStory + std::to_string(*saved) + "_c0'")
+                                         .at(0)));
   const int table_root = Root("preferences");
   for (const bool root_lost : {false, true}) {
     SCOPED_TRACE(root_lost ? "the table's root lost too" : "a leaf lost");
@@ -732,18 +762,6 @@ TEST_F(SavedAgain, APageOfTheIndexOlderThanTheTreeNamesNoOlderRowOfTheFreedPages
       EXPECT_EQ(NotAsIn(*loaded, whole_), 0U) << Difference(*loaded, whole_);
     }
   }
-}
-
-using Saves = std::vector<std::pair<std::string, std::string>>;
-
-// `keys` keys `rounds` times over, in order, each with `value` padded by `length` dots.
-Saves Rounds(const std::string& prefix, int keys, int rounds, const std::string& value,
-             std::size_t length) {
-  Saves saves;
-  for (int save = 0; save < keys * rounds; ++save) {
-    saves.emplace_back(prefix + std::to_string(save % keys), value + std::string(length, '.'));
-  }
-  return saves;
 }
 
 struct Erased {
@@ -774,25 +792,11 @@ class ErasedStores : public FalseClaims {
   std::string EraseAndPlayAgain(const Saves& then, const Saves& now) {
     fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
-    Visitor store(file_);
-    store.Run("PRAGMA secure_delete=OFF; CREATE TABLE preferences(key TEXT PRIMARY KEY, value)");
-    std::string bytes_then;
-    for (const Saves* saves : {&then, &now}) {
-      store.Run("BEGIN");
-      for (const auto& [key, value] : *saves) {
-        std::string sql = "INSERT OR REPLACE INTO preferences VALUES('";
-        sql += key;
-        sql += "', '";
-        sql += value;
-        sql += "')";
-        store.Run(sql);
-      }
-      store.Run("COMMIT");
-      if (saves == &then) {
-        bytes_then = Bytes(file_);
-        store.Run("DELETE FROM preferences");
-      }
-    }
+    Visitor store = StoreKeepingFreedBytes(file_);
+    Save(store, then);
+    std::string bytes_then = Bytes(file_);
+    store.Run("DELETE FROM preferences");
+    Save(store, now);
     return bytes_then;
   }
 

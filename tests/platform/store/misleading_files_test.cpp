@@ -512,28 +512,28 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
     const std::size_t size = InPlaceOfTheRoot(leaf, copies);
     return std::pair(PreferenceMap{{"save_data_task", value}}, size);
   };
+  // What a long game's store holds, and its bytes with the table's root lost: a root that no row
+  // lies on sends the game to read every page.
+  const auto long_game_without_its_root = [&] {
+    PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 6});
+    const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+    std::string bytes = Bytes(file_);
+    const auto root = static_cast<std::size_t>(
+        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+    bytes.replace((root - 1) * kPageSize, kPageSize, kPageSize, '\0');
+    return std::pair(whole, bytes);
+  };
   const std::vector<Case> cases = {
       {"grown to 4 GB with a hole", kPageSize,
        [&] {
-         PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 6});
-         const std::size_t size = fs::file_size(file_);
-         const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
-         // A lost root, which no row lies on, sends the game to read every page.
-         std::string bytes = Bytes(file_);
-         const auto root = static_cast<std::size_t>(
-             Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
-         Write(file_, bytes.replace((root - 1) * kPageSize, kPageSize, kPageSize, '\0'));
+         const auto [whole, bytes] = long_game_without_its_root();
+         Write(file_, bytes);
          fs::resize_file(file_, std::uintmax_t{4} << 30U);
-         return std::pair(whole, size);
+         return std::pair(whole, bytes.size());
        }},
       {"a list of free pages that names every page of a hole before it", kPageSize,
        [&] {
-         PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 6});
-         const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
-         std::string bytes = Bytes(file_);
-         const auto root = static_cast<std::size_t>(
-             Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
-         bytes.replace((root - 1) * kPageSize, kPageSize, kPageSize, '\0');
+         auto [whole, bytes] = long_game_without_its_root();
          // A hundred pages of the list after a hole of as many pages as they name.
          constexpr std::size_t kTrunks = 100;
          constexpr std::size_t kPerTrunk = kPageSize / 4 - 2;
