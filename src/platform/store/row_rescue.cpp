@@ -826,7 +826,7 @@ class Rescue {
   // The tree belies it where it holds one of its keys at another rowid only, and a lost leaf where
   // it holds one at a higher rowid: the page is older than they are, or from before an erase.
   // What a page that is borne out and not belied names and the tree lacks is sought on the freed
-  // leaves.
+  // leaves; such a leaf spans the keys from its first to its last.
   void WeighIndex(const Tree& tree) {
     const Held& held = HeldBy(tree);
     for (const auto& [leaf, page] : weighing_.index_pages) {
@@ -844,7 +844,7 @@ class Rescue {
         weighing_.trusted.emplace(KeyPart(*entry), RowidPart(*entry));
         if (!held.entries.contains(*entry)) sought_.insert(*entry);
       }
-      if (!leaf || page.empty()) continue;
+      if (!leaf) continue;
       std::pair<std::string_view, std::string_view> span(TextPart(*page.front()),
                                                          TextPart(*page.front()));
       for (const std::string* entry : page) {
