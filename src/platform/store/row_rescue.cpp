@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -700,19 +699,17 @@ class Rescue {
   }
 
   // As much of the payload of each cell on a page of a tree as can be read; none where the page
-  // is not of `kind`, where one is asked for. The kind of the page read.
-  std::optional<PageKind> ForEachPayload(
-      PageNumber number, std::optional<PageKind> kind,
-      const std::function<void(const TreeCell&, ByteView)>& visit) {
+  // is not of `kind`, where one is asked for.
+  void ForEachPayload(PageNumber number, std::optional<PageKind> kind,
+                      const std::function<void(const TreeCell&, ByteView)>& visit) {
     const PageBytes bytes = pages_.Page(number);
     const std::optional<TreePage> page = ReadTreePage(bytes, number);
-    if (!page || (kind && page->kind != *kind)) return std::nullopt;
+    if (!page || (kind && page->kind != *kind)) return;
     for (const TreeCell& cell : page->cells) {
       const std::string payload = Payload(bytes, cell);
       payload_bytes_ += payload.size();
       visit(cell, ByteView(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
     }
-    return page->kind;
   }
 
   // The entries of an index of the table's keys. Every page of its tree holds some, each a key
@@ -721,14 +718,14 @@ class Rescue {
     std::size_t cells = 0;
     std::size_t entries = 0;
     for (const PageNumber number : index.pages) {
-      Weighing::IndexPage& page = weighing_.index_pages.emplace_back();
-      page.leaf = ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
-                    ++cells;
-                    const std::optional<Row> entry = IndexEntry(cell, payload);
-                    if (!entry) return;
-                    ++entries;
-                    page.entries.push_back(&*named_.insert(EntryOf(*entry)).first);
-                  }) == PageKind::kIndexLeaf;
+      std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
+      ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
+        ++cells;
+        const std::optional<Row> entry = IndexEntry(cell, payload);
+        if (!entry) return;
+        ++entries;
+        page.push_back(&*named_.insert(EntryOf(*entry)).first);
+      });
     }
     return entries > 0 && entries == cells;
   }
@@ -771,11 +768,6 @@ class Rescue {
   static std::string_view KeyPart(std::string_view entry) {
     return entry.substr(0, entry.rfind(':'));
   }
-  // The bytes of an index entry's key, which is text.
-  static std::string_view TextPart(std::string_view entry) {
-    const std::string_view key = KeyPart(entry);
-    return key.substr(key.find(':') + 1);
-  }
   static Rowid RowidPart(std::string_view entry) {
     Rowid rowid = 0;
     const std::string_view digits = entry.substr(entry.rfind(':') + 1);
@@ -813,12 +805,11 @@ class Rescue {
   // The entries of a leaf of the index that no tree reaches, kept apart from what the index's tree
   // names.
   void WeighLostIndexLeaf(PageNumber number) {
-    Weighing::IndexPage& page = weighing_.index_pages.emplace_back();
-    page.leaf = ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
-                  const std::optional<Row> entry = IndexEntry(cell, payload);
-                  if (entry)
-                    page.entries.push_back(&*weighing_.off_the_tree.insert(EntryOf(*entry)).first);
-                }) == PageKind::kIndexLeaf;
+    std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
+    ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
+      const std::optional<Row> entry = IndexEntry(cell, payload);
+      if (entry) page.push_back(&*weighing_.off_the_tree.insert(EntryOf(*entry)).first);
+    });
   }
 
   // Weighs each page of the index, and each of its leaves that no tree reaches, by the rows that it
@@ -826,10 +817,10 @@ class Rescue {
   // The tree belies it where it holds one of its keys at another rowid only, and a lost leaf where
   // it holds one at a higher rowid: the page is older than they are, or from before an erase.
   // What a page that is borne out and not belied names and the tree lacks is sought on the freed
-  // leaves; such a leaf spans the keys from its first to its last.
+  // leaves.
   void WeighIndex(const Tree& tree) {
     const Held& held = HeldBy(tree);
-    for (const auto& [leaf, page] : weighing_.index_pages) {
+    for (const std::vector<const std::string*>& page : weighing_.index_pages) {
       bool borne_out = false;
       bool belied = false;
       for (const std::string* entry : page) {
@@ -844,28 +835,7 @@ class Rescue {
         weighing_.trusted.emplace(KeyPart(*entry), RowidPart(*entry));
         if (!held.entries.contains(*entry)) sought_.insert(*entry);
       }
-      if (!leaf) continue;
-      std::pair<std::string_view, std::string_view> span(TextPart(*page.front()),
-                                                         TextPart(*page.front()));
-      for (const std::string* entry : page) {
-        span = {std::min(span.first, TextPart(*entry)), std::max(span.second, TextPart(*entry))};
-      }
-      weighing_.spans.push_back(span);
     }
-    std::ranges::sort(weighing_.spans);
-  }
-
-  // Whether a key would be on a page of the index that is borne out, were it in the index: it
-  // lies between the first and the last key of one of its leaves, in the index's order.
-  bool Spanned(std::string_view key) const {
-    const std::size_t colon = key.find(':');
-    Field field;
-    std::from_chars(key.data(), key.data() + colon, field.type);
-    if (!IsText(field)) return false;
-    const std::string_view text = key.substr(colon + 1);
-    const auto after = std::ranges::upper_bound(
-        weighing_.spans, text, {}, &std::pair<std::string_view, std::string_view>::first);
-    return after != weighing_.spans.begin() && text <= std::prev(after)->second;
   }
 
   // The leaves of the table on the list of free pages, each read once, and only where it holds
@@ -892,70 +862,39 @@ class Rescue {
   // rowid of a row on the tree or a lost leaf, with another value. A leaf that holds a row of the
   // last kind is from before the erase, and is not read though it holds other rows as they do, as
   // where the game was played again with the same first saves. Where any freed row shows an erase,
-  // only a freed leaf that holds a row as the tree or a lost leaf holds it is read, or one whose
-  // rows all stand above every freed row that the index shows to be erased: one at a rowid above
-  // the one that it names, or of a key that lies between the first and last key of one of its
-  // leaves that is borne out, and that it does not name. Such a row is of a save that the game
-  // after the erase did not make again at that rowid, so that from there on the saves of then and
-  // of now had gone apart: a freed row above it stands at the rowid that the index names as a row
-  // of now, unless the saves of then and of now chanced to meet again there.
+  // only a freed leaf that holds a row as the tree or a lost leaf holds it is read.
   std::vector<PageNumber> FindFreedLeaves() {
     bool started_again = false;
-    Rowid highest_shown = kNoRowid;
-    std::vector<std::pair<const ListedLeaf*, FreedRows>> holding;
+    std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
     for (const ListedLeaf& listed : weighing_.listed) {
       if (roles_.Of(listed.page) != nullptr) continue;
-      const FreedRows rows = Weigh(listed);
-      started_again = started_again || rows.show_an_erase || rows.from_before;
-      highest_shown = std::max(highest_shown, rows.highest_shown);
-      if (rows.sought && !rows.from_before) holding.emplace_back(&listed, rows);
+      bool holds_sought = false;
+      bool holds_now = false;
+      bool from_before = false;
+      for (const auto& [entry, digest] : listed.entries) {
+        const auto named = weighing_.trusted.find(KeyPart(entry));
+        started_again =
+            started_again || named == weighing_.trusted.end() || RowidPart(entry) > named->second;
+        holds_sought = holds_sought || sought_.contains(entry);
+        for (const auto* now : {&weighing_.held->entries, &weighing_.on_lost}) {
+          const auto found = now->find(entry);
+          if (found == now->end()) continue;
+          holds_now = holds_now || found->second == digest;
+          from_before = from_before || found->second != digest;
+        }
+      }
+      started_again = started_again || from_before;
+      if (holds_sought && !from_before) holding.emplace_back(&listed, holds_now);
     }
     std::vector<PageNumber> freed;
-    for (const auto& [listed, rows] : holding) {
-      if (started_again && !rows.now &&
-          (highest_shown == kNoRowid || rows.lowest <= highest_shown)) {
-        continue;
-      }
+    for (const auto& [listed, holds_now] : holding) {
+      if (started_again && !holds_now) continue;
       roles_.Stake(listed->page, {.role = Role::kLostLeaf, .owner = kFreedLeaves});
       freed.push_back(listed->page);
       NoteSpills(listed->leaf);
     }
     StakeSpills();
     return freed;
-  }
-
-  // What the rows of a freed leaf show, weighed by the index and the rows of now.
-  static constexpr Rowid kNoRowid = std::numeric_limits<Rowid>::min();
-  struct FreedRows {
-    bool sought = false;         // One of them is.
-    bool now = false;            // One is as the tree or a lost leaf holds it.
-    bool from_before = false;    // One is at the rowid of one of theirs, with another value.
-    bool show_an_erase = false;  // One is of a key that the index does not name, or above it.
-    // The highest rowid of those that the index shows to be erased, and the lowest of all.
-    Rowid highest_shown = kNoRowid;
-    Rowid lowest = std::numeric_limits<Rowid>::max();
-  };
-  FreedRows Weigh(const ListedLeaf& listed) const {
-    FreedRows rows;
-    for (const auto& [entry, digest] : listed.entries) {
-      const auto named = weighing_.trusted.find(KeyPart(entry));
-      const Rowid rowid = RowidPart(entry);
-      rows.lowest = std::min(rows.lowest, rowid);
-      const bool unnamed = named == weighing_.trusted.end();
-      const bool above = !unnamed && rowid > named->second;
-      rows.show_an_erase = rows.show_an_erase || unnamed || above;
-      if (above || (unnamed && Spanned(KeyPart(entry)))) {
-        rows.highest_shown = std::max(rows.highest_shown, rowid);
-      }
-      rows.sought = rows.sought || sought_.contains(entry);
-      for (const auto* now : {&weighing_.held->entries, &weighing_.on_lost}) {
-        const auto found = now->find(entry);
-        if (found == now->end()) continue;
-        rows.now = rows.now || found->second == digest;
-        rows.from_before = rows.from_before || found->second != digest;
-      }
-    }
-    return rows;
   }
 
   static std::string KeyOf(const Row& row) {
@@ -1044,13 +983,7 @@ class Rescue {
   struct Weighing {
     std::unordered_map<PageNumber, Entries> own;  // By leaf of the table's own tree.
     std::optional<Held> held;
-    struct IndexPage {
-      bool leaf = false;
-      std::vector<const std::string*> entries;  // Into `named_` or `off_the_tree`.
-    };
-    std::vector<IndexPage> index_pages;
-    // The first and last key of each leaf of the index that is borne out, in order.
-    std::vector<std::pair<std::string_view, std::string_view>> spans;
+    std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
     std::unordered_set<std::string> off_the_tree;  // Named by leaves of the index that no tree
                                                    // reaches.
     std::unordered_map<std::string, std::size_t> on_lost;  // The rows on lost leaves, with digests.

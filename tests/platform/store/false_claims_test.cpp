@@ -787,9 +787,9 @@ struct Erased {
 // shows an erase but rows that the tree holds with other values.
 class ErasedStores : public FalseClaims {
  protected:
-  // The store after `then`, "Erase progress", `now` and `later`, each in a commit of its own, with
-  // the bytes of the store as `then` left it.
-  std::string EraseAndPlayAgain(const Saves& then, const Saves& now, const Saves& later = {}) {
+  // The store after `then`, "Erase progress" and `now`, with the bytes of the store as `then` left
+  // it.
+  std::string EraseAndPlayAgain(const Saves& then, const Saves& now) {
     fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
     Visitor store = StoreKeepingFreedBytes(file_);
@@ -797,7 +797,6 @@ class ErasedStores : public FalseClaims {
     std::string bytes_then = Bytes(file_);
     store.Run("DELETE FROM preferences");
     Save(store, now);
-    if (!later.empty()) Save(store, later);
     return bytes_then;
   }
 
@@ -829,53 +828,6 @@ class ErasedStores : public FalseClaims {
     }
     return damaged;
   }
-
-  // The keys of the rows of a leaf that freed pages hold at their rowids, by freed page.
-  using Copies = std::map<int, std::set<std::string>>;
-  static std::size_t Rows(const Copies& copies) {
-    std::size_t rows = 0;
-    for (const auto& [page, keys] : copies) rows += keys.size();
-    return rows;
-  }
-  // Of each leaf of the store of now, in order.
-  std::vector<Copies> CopiesOfLeaves(const std::string& bytes_now) const {
-    const std::set<int> listed = Listed(bytes_now);
-    std::vector<Copies> copies;
-    for (const Strings& keys : KeysOnLeaves(file_)) {
-      Copies& of_leaf = copies.emplace_back();
-      for (const std::string& key : keys) {
-        const std::int64_t rowid =
-            Number("SELECT rowid FROM preferences WHERE key = '" + key + "'");
-        for (const int page : listed) {
-          if (CellOf(PageOf(bytes_now, page), rowid)) of_leaf[page].insert(key);
-        }
-      }
-    }
-    return copies;
-  }
-
-  static bool Names(const std::string& bytes, int page, const std::string& key) {
-    return PageOf(bytes, page).find(key) != std::string::npos;
-  }
-  // The last leaf of the index that names a key of one of `copies` of a row that it does not
-  // copy, and that does not name every row that it copies.
-  std::optional<int> IndexLeafNamingAnotherRowOf(const Copies& copies, const PreferenceMap& whole,
-                                                 const std::string& bytes) const {
-    std::vector<int> leaves = Pages(kIndex, "leaf");
-    std::ranges::reverse(leaves);
-    for (const int leaf : leaves) {
-      for (const auto& copy : copies) {
-        const bool names_another = std::ranges::any_of(whole, [&](const auto& entry) {
-          return Names(bytes, copy.first, entry.first) && !copy.second.contains(entry.first) &&
-                 Names(bytes, leaf, entry.first);
-        });
-        const bool leaves_one = std::ranges::any_of(
-            copy.second, [&](const std::string& key) { return !Names(bytes, leaf, key); });
-        if (names_another && leaves_one) return leaf;
-      }
-    }
-    return std::nullopt;
-  }
 };
 
 // After "Erase progress" in a store written without zeroing what it frees, its rowids start again
@@ -884,9 +836,10 @@ class ErasedStores : public FalseClaims {
 // is lost, none of them comes back: not where a page of the index from then names them; not where
 // the game's first key is saved at rowid 1 again with another value, beside erased keys or keys
 // saved more often then; not where the same keys were saved in the same order, though the freed
-// pages then hold nothing that shows an erase but rows that the tree holds with other values; and
-// not where the first save was the same then, so that a leaf from then holds a row as the tree
-// does.
+// pages then hold nothing that shows an erase but rows that the tree holds with other values, nor
+// where one save among them was of another key, which shows the erase, so that the rows after it
+// stand at the same rowids again; and not where the first save was the same then, so that a leaf
+// from then holds a row as the tree does.
 TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
   using enum Erased::Damage;
   const std::string story = "story_progress_p0_l0_m";
@@ -896,6 +849,12 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
   const auto after = [](Saves first, const Saves& rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
+  };
+  // The same 300 keys in the same order, with a save of another key among them, the 61st.
+  const auto but_one = [&](const std::string& other, const std::string& value, std::size_t dots) {
+    Saves saves = Rounds(story, 300, 1, value, dots, "_c0");
+    saves.insert(saves.begin() + 60, {story + other, value + std::string(dots, '.')});
+    return saves;
   };
   for (const auto& [name, then, now, damage] : {
            Erased{"a page of the index from then in the place of one of now",
@@ -911,6 +870,8 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
                   kEachLeafLostAndFirstLeafThenFreed},
            Erased{"the same keys in the same order", Rounds(story, 300, 1, "erased", 60),
                   Rounds(story, 300, 1, "new", 20), kEachLeafLost},
+           Erased{"the same keys in the same order but for one save",
+                  but_one("5_c1", "erased", 600), but_one("5_c2", "new", 60), kEachLeafLost},
            Erased{"the same first save, and the same keys after it with longer values",
                   after(same_first, Rounds(story, 300, 1, "erased", 10)),
                   after(after(after(same_first, Rounds(story, 300, 1, "new", 600)),
@@ -928,55 +889,6 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
       ASSERT_TRUE(loaded);
       EXPECT_EQ(NotAsIn(*loaded, whole), 0U) << Difference(*loaded, whole);
     }
-  }
-}
-
-// After "Erase progress", the game was played on long enough for its rowids to run past every
-// erased row's, and most keys were saved again after that, so that the freed pages hold copies of
-// leaves of now beside the erased rows, which are of other keys. Where a leaf of now is lost, the
-// rows that its copies hold come back: each stands at the rowid that the index names for it, and
-// the copy lies above every freed row that the index shows to be erased. So they do where a leaf
-// of the index is lost as well, though the copies then hold rows that no page of the index left
-// names, as long as what is left of the index would not name them.
-TEST_F(ErasedStores, ALeafOfNowComesBackFromItsFreedCopyWhereTheRowidsRanPastTheErasedRows) {
-  const std::string story = "story_progress_p0_l0_m";
-  // Each save of a round is of the key 37 after the one before, of 300, so that the rows of a leaf
-  // are of keys all over the index.
-  Saves played;
-  Saves again;
-  for (int save = 0; save < 600; ++save) {
-    const std::string key = story + std::to_string(save * 37 % 300) + "_c0";
-    played.emplace_back(key, "played" + std::string(60, '.'));
-    if (save < 250 && save % 8 != 0) again.emplace_back(key, "newer" + std::string(60, '.'));
-  }
-  // The erased keys lie between the keys of now, in the index's order.
-  EraseAndPlayAgain(Rounds(story, 300, 1, "erased", 600, "_c1"), played, again);
-  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
-  const std::string bytes_now = Bytes(file_);
-  const std::vector<int> leaves = LeavesOf(file_);
-  const std::vector<Copies> copies = CopiesOfLeaves(bytes_now);
-  const auto lost = static_cast<std::size_t>(
-      std::ranges::max_element(copies, {}, [](const Copies& of_leaf) { return Rows(of_leaf); }) -
-      copies.begin());
-  ASSERT_GE(Rows(copies[lost]), 5U) << "a freed page holds rows of a leaf of now";
-  const std::optional<int> index_leaf = IndexLeafNamingAnotherRowOf(copies[lost], whole, bytes_now);
-  ASSERT_TRUE(index_leaf) << "a leaf of the index names a row of a copy that is not lost";
-  const PreferenceMap left = AllBut(file_, {leaves[lost]});
-  for (const bool index_leaf_lost : {false, true}) {
-    SCOPED_TRACE(index_leaf_lost ? "a leaf of the index lost too" : "a leaf lost");
-    PreferenceMap expected = left;
-    for (const auto& [copy, keys] : copies[lost]) {
-      for (const std::string& key : keys) {
-        if (!index_leaf_lost || !Names(bytes_now, *index_leaf, key)) expected[key] = whole.at(key);
-      }
-    }
-    std::string bytes = bytes_now;
-    PutPage(bytes, leaves[lost], std::string(kPageSize, '\0'));
-    if (index_leaf_lost) PutPage(bytes, *index_leaf, std::string(kPageSize, '\0'));
-    Restore(bytes);
-    const std::optional<PreferenceMap> loaded = Load();
-    ASSERT_TRUE(loaded);
-    EXPECT_TRUE(*loaded == expected) << Difference(*loaded, expected);
   }
 }
 
