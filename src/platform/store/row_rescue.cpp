@@ -659,25 +659,40 @@ class Rescue {
     return lost;
   }
 
-  // One that its walk or the search for lost leaves found to be a leaf of a table. Only the
-  // table's own tree is read as SQLite reads it; elsewhere only rows of the table's shape count.
+  // A row of a cell on a leaf of a table, with its rowid and whether the index names it. Only the
+  // table's own tree is read as SQLite reads it; elsewhere only rows of the table's shape count,
+  // and rows that the index names with their rowid, read as on the table's own tree: as where a
+  // cell's pointer leads a byte early, so that its size seems another.
+  std::optional<Row> RowOf(const TreeCell& cell, ByteView payload, bool own_tree) const {
+    std::optional<Row> row =
+        own_tree ? ReadAsSqlite(payload, cell.size, 2) : ReadShaped(payload, cell.size);
+    const bool shaped = own_tree || row.has_value();
+    if (!shaped) row = ReadAsSqlite(payload, cell.size, 2);
+    if (!row) return std::nullopt;
+    row->rowid = cell.key;
+    row->named = named_.contains(EntryOf(*row));
+    if (!shaped && (row->fields.size() != 2 || !IsText(row->key()) || !row->named)) {
+      return std::nullopt;
+    }
+    return row;
+  }
+
+  // One that its walk or the search for lost leaves found to be a leaf of a table.
   void ReadLeaf(const Due& place, Role role, Owner owner) {
     const PageNumber number = place.page;
     if (!roles_.Holds(number, role, owner)) return;
+    const bool own_tree = role == Role::kTree && owner == kOwnTree;
     std::vector<Row> rows;
     ForEachPayload(number, PageKind::kTableLeaf, [&](const TreeCell& cell, ByteView payload) {
-      std::optional<Row> row = role == Role::kTree && owner == kOwnTree
-                                   ? ReadAsSqlite(payload, cell.size, 2)
-                                   : ReadShaped(payload, cell.size);
+      std::optional<Row> row = RowOf(cell, payload, own_tree);
       if (!row) return;
-      row->rowid = cell.key;
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
-      const std::string entry = EntryOf(*row);
-      row->named = named_.contains(entry);
       if (role == Role::kLostLeaf && named_only_ && !row->named) return;
-      if (role == Role::kLostLeaf && owner == kFreedLeaves && !sought_.contains(entry)) return;
+      if (role == Role::kLostLeaf && owner == kFreedLeaves && !sought_.contains(EntryOf(*row))) {
+        return;
+      }
       rows.push_back(std::move(*row));
     });
     // Beside a whole tree, a lost leaf that holds any key of the tree holds older copies of its
@@ -688,7 +703,7 @@ class Rescue {
         std::ranges::any_of(rows, [&](const Row& row) { return own_keys_.contains(KeyOf(row)); });
     for (Row& row : rows) {
       if (old_copy && !row.named) continue;
-      if (role == Role::kTree && owner == kOwnTree) own_keys_.insert(KeyOf(row));
+      if (own_tree) own_keys_.insert(KeyOf(row));
       Take(std::move(row));
     }
   }

@@ -935,5 +935,45 @@ TEST_F(MisleadingFiles, ARowOfTheTablesOwnTreeGivesItsKeyAndValueWhereSqlitesRec
   EXPECT_EQ(loaded.value_or(PreferenceMap{}).size(), kept.size());
 }
 
+// On a leaf that no tree reaches only rows of the table's shape count, but for a row that the index
+// names at its rowid, which is read as SQLite's recovery reads it. Here the table's root is lost,
+// and a cell's pointer leads a byte early, into the last byte of the row saved after it, so that
+// its size seems to be of a long value.
+TEST_F(MisleadingFiles, AnUnshapedRowThatTheIndexNamesIsReadOnALeafThatNoTreeReaches) {
+  constexpr int kRows = 300;
+  const auto key = [](int row) { return "story_progress_p0_l0_m" + std::to_string(row) + "_c0"; };
+  fs::create_directories(file_.parent_path());
+  PreferenceMap kept;
+  {
+    Visitor store(file_);
+    store.Run("CREATE TABLE preferences(key TEXT PRIMARY KEY, value); BEGIN");
+    for (int row = 1; row <= kRows; ++row) {
+      // The last byte of each value has its highest bit set, so that a size read from it goes on.
+      const std::int64_t value = 256 * std::int64_t{row} + 200;
+      store.Run("INSERT INTO preferences VALUES('" + key(row) + "', " + std::to_string(value) +
+                ")");
+      kept[key(row)] = PreferenceValue(value);
+    }
+    store.Run("COMMIT");
+  }
+  const auto root = static_cast<std::size_t>(
+      Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+  const std::vector<int> leaves = LeavesOf(file_);
+  ASSERT_GE(leaves.size(), 3U);
+  std::string bytes = Bytes(file_);
+  // The cell before the last on the middle leaf. Rows saved in order lie each below the one before.
+  const std::size_t page = (static_cast<std::size_t>(leaves[leaves.size() / 2]) - 1) * kPageSize;
+  const std::size_t cells = Pointer(bytes, page + 3);
+  const std::size_t at = page + 8 + 2 * (cells - 2);
+  ASSERT_EQ(static_cast<std::uint8_t>(bytes.at(page + Pointer(bytes, at) - 1)), 200);
+  PutPointer(bytes, at, Pointer(bytes, at) - 1);
+  bytes.replace((root - 1) * kPageSize, kPageSize, kPageSize, '\0');
+  Write(file_, bytes);
+
+  const std::optional<PreferenceMap> loaded = Load();
+  EXPECT_THAT(Missing(kept, loaded), IsEmpty());
+  EXPECT_EQ(loaded.value_or(PreferenceMap{}).size(), kept.size());
+}
+
 }  // namespace
 }  // namespace tilegrove
