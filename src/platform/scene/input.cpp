@@ -91,7 +91,10 @@ void TouchRouter::Release(const Touch& touch, Scene& scene) {
   // A flick can press, move and lift within one frame, and must land where it was let go.
   area->OnDrag(ScreenToWorld(touch.point));
   scene.contacts().Update();
-  area->OnRelease(PressAreaAt(scene.root(), touch.point) == area);
+  // Only an area within whose reach the finger lifts can be the one that a press there finds: a
+  // shape that rides above the finger is let go without a search of the whole scene.
+  area->OnRelease(area->Reach().Contains(touch.point) &&
+                  PressAreaAt(scene.root(), touch.point) == area);
 }
 
 void TouchRouter::Cancel() {
