@@ -664,14 +664,13 @@ class Rescue {
   // and rows that the index names with their rowid, read as on the table's own tree: as where a
   // cell's pointer leads a byte early, so that its size seems another.
   std::optional<Row> RowOf(const TreeCell& cell, ByteView payload, bool own_tree) const {
-    std::optional<Row> row =
-        own_tree ? ReadAsSqlite(payload, cell.size, 2) : ReadShaped(payload, cell.size);
-    const bool shaped = own_tree || row.has_value();
+    std::optional<Row> row = own_tree ? std::nullopt : ReadShaped(payload, cell.size);
+    const bool shaped = row.has_value();
     if (!shaped) row = ReadAsSqlite(payload, cell.size, 2);
     if (!row) return std::nullopt;
     row->rowid = cell.key;
     row->named = named_.contains(EntryOf(*row));
-    if (!shaped && (row->fields.size() != 2 || !IsText(row->key()) || !row->named)) {
+    if (!own_tree && !shaped && (row->fields.size() != 2 || !IsText(row->key()) || !row->named)) {
       return std::nullopt;
     }
     return row;

@@ -125,12 +125,16 @@ class MisleadingFiles : public ::testing::Test {
     return std::stoll(Visitor(file_).Run(sql).at(0));
   }
 
+  std::size_t TableRoot() const {
+    return static_cast<std::size_t>(
+        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+  }
+
   // The table's only leaf in a store of pages of `page_size` that holds one value.
   std::string LeafOfOneValue(std::size_t page_size, const std::string& value) {
     PlayLongGame(file_, {.keys = 0, .saves = 0, .page_size = page_size});
     Visitor(file_).Run("INSERT INTO preferences VALUES('save_data_task', '" + value + "')");
-    root_ = static_cast<std::size_t>(
-        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+    root_ = TableRoot();
     return Bytes(file_).substr((root_ - 1) * page_size, page_size);
   }
 
@@ -518,8 +522,7 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
     PlayLongGame(file_, {.keys = 1500, .saves = 300, .seed = 6});
     const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
     std::string bytes = Bytes(file_);
-    const auto root = static_cast<std::size_t>(
-        Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+    const auto root = TableRoot();
     bytes.replace((root - 1) * kPageSize, kPageSize, kPageSize, '\0');
     return std::pair(whole, bytes);
   };
@@ -664,8 +667,7 @@ TEST_F(MisleadingFiles, APageIsReadOnlyInTheRoleThatItsBytesBearOut) {
   const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
   bytes = Bytes(file_);
   ASSERT_NE(bytes.find("erased"), std::string::npos);
-  const auto root = static_cast<std::size_t>(
-      Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+  const auto root = TableRoot();
   ASSERT_EQ(bytes[at(root)], 5) << "an interior page";
   PutWord(bytes, at(root) + 8, Word(bytes, kFirstFreePageAt));
   Write(file_, bytes);
@@ -898,8 +900,7 @@ TEST_F(MisleadingFiles, ARowOfTheTablesOwnTreeGivesItsKeyAndValueWhereSqlitesRec
       {22, 4, "four bytes more, with a number"},
       {33, 9, "nine bytes more, with a text"},
   };
-  const auto root = static_cast<std::size_t>(
-      Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+  const auto root = TableRoot();
   // On the table's only page: a cell's size and rowid of one byte each, and a record's header of
   // three bytes, before the key.
   const auto cell_of = [&](const std::string& bytes, int row) {
@@ -956,8 +957,7 @@ TEST_F(MisleadingFiles, AnUnshapedRowThatTheIndexNamesIsReadOnALeafThatNoTreeRea
     }
     store.Run("COMMIT");
   }
-  const auto root = static_cast<std::size_t>(
-      Number("SELECT rootpage FROM sqlite_master WHERE name = 'preferences'"));
+  const auto root = TableRoot();
   const std::vector<int> leaves = LeavesOf(file_);
   ASSERT_GE(leaves.size(), 3U);
   std::string bytes = Bytes(file_);
