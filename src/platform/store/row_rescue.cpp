@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -286,6 +287,10 @@ struct Chain {
   bool borne_out = false;  // Whether its pages end where its cell says, each once.
   std::vector<PageNumber> pages;
   PageNumber next = 0;  // The page to claim next, or 0 once it has ended.
+  // Where it runs on into the pages of another chain, from the step of the other at which it
+  // reached it; and whether another runs on into its own pages so.
+  std::optional<std::pair<Owner, std::uint64_t>> runs_on;
+  bool run_into = false;
 };
 
 class Rescue {
@@ -514,7 +519,11 @@ class Rescue {
   // cells say come first, so that a chain led astray into the middle of another takes none of it.
   // Of those, and then of the rest, a page goes to the chain that reaches it in the fewest steps,
   // so that a chain led astray into another stops where the other begins; one that two chains of
-  // one kind reach in as many steps is read for neither.
+  // one kind reach in as many steps is read for neither. Where two chains that both end where their
+  // cells say meet so, the bytes do not show which pointer was led astray, the one that leads into
+  // the shorter chain or the cell's own: the longer runs on into the shorter's pages, as SQLite
+  // reads both. A chain's pages are run into by one other at most, so that none is read more than
+  // twice.
   void StakeSpills() {
     std::array<std::vector<Owner>, 2> open;  // Those borne out, then the rest.
     for (const Spill& spill : std::exchange(spills_, {})) {
@@ -534,12 +543,7 @@ class Rescue {
         const PageNumber page = std::exchange(chain.next, 0);
         if (!Plausible(page) || chain.pages.size() >= chain.due) continue;
         if (const Claim* claim = roles_.Of(page)) {
-          if (claim->role == Role::kOverflow && claim->step == step && !claim->disputed &&
-              chains_[claim->owner].borne_out == chain.borne_out) {
-            roles_.Dispute(page);
-            chains_[claim->owner].pages.pop_back();
-            chains_[claim->owner].next = 0;
-          }
+          Meet(chain, page, *claim, step);
           continue;
         }
         // The last part's pointer is never followed, by SQLite either.
@@ -553,6 +557,21 @@ class Rescue {
       }
       std::erase_if(still_open, [&](Owner owner) { return chains_[owner].next == 0; });
       open = std::move(still_open);
+    }
+  }
+
+  // Where `chain` reaches at `step` a page that is claimed already.
+  void Meet(Chain& chain, PageNumber page, const Claim& claim, std::uint64_t step) {
+    if (claim.role != Role::kOverflow || claim.disputed) return;
+    Chain& other = chains_[claim.owner];
+    if (other.borne_out != chain.borne_out) return;
+    if (claim.step == step) {
+      roles_.Dispute(page);
+      other.pages.pop_back();
+      other.next = 0;
+    } else if (chain.borne_out && !other.run_into) {
+      other.run_into = true;
+      chain.runs_on.emplace(claim.owner, claim.step);
     }
   }
 
@@ -916,7 +935,7 @@ class Rescue {
   }
 
   // As much of a cell's payload as can be read: its bytes on the page, and those of the pages of
-  // its own chain, which are never more than the chain's pages hold.
+  // its own chain and of the one that it runs on into, which are never more than those pages hold.
   std::string Payload(ByteView page, const TreeCell& cell) {
     std::string payload(page.begin() + static_cast<std::ptrdiff_t>(cell.local_at),
                         page.begin() + static_cast<std::ptrdiff_t>(cell.local_at + cell.local));
@@ -925,13 +944,22 @@ class Rescue {
     if (first == nullptr || first->role != Role::kOverflow || first->step != 0 || first->disputed) {
       return payload;
     }
-    for (const PageNumber next : chains_[first->owner].pages) {
-      if (payload.size() >= cell.size) break;
-      const PageBytes part = pages_.Page(next);
-      const std::size_t size =
-          std::min<std::uint64_t>(part.size() - kPageNumberSize, cell.size - payload.size());
-      payload.append(part.begin() + kPageNumberSize,
-                     part.begin() + static_cast<std::ptrdiff_t>(kPageNumberSize + size));
+    const Chain& chain = chains_[first->owner];
+    const auto append = [&](std::span<const PageNumber> parts) {
+      for (const PageNumber next : parts) {
+        if (payload.size() >= cell.size) break;
+        const PageBytes part = pages_.Page(next);
+        const std::size_t size =
+            std::min<std::uint64_t>(part.size() - kPageNumberSize, cell.size - payload.size());
+        payload.append(part.begin() + kPageNumberSize,
+                       part.begin() + static_cast<std::ptrdiff_t>(kPageNumberSize + size));
+      }
+    };
+    append(chain.pages);
+    if (chain.runs_on) {
+      const auto& [owner, step] = *chain.runs_on;
+      const std::vector<PageNumber>& other = chains_[owner].pages;
+      if (step < other.size()) append(std::span(other).subspan(step));
     }
     return payload;
   }

@@ -970,24 +970,23 @@ constexpr std::size_t kCellsPointer = std::string::npos;
 
 struct LedInto {
   const char* name;
-  std::size_t
-      from;        // The first value's cell, or the part of its chain, whose pointer is rewritten,
-  std::size_t to;  // and the part of the second's chain that it then leads to.
+  char damaged;      // The value, of 'a' and 'b', whose cell or part of its chain has its pointer
+  std::size_t from;  // rewritten,
+  std::size_t to;    // and the part of the other's chain that it then leads to.
 };
 
-// Two long values in chains of parts, and a pointer of the first that leads into the second's
-// chain: SQLite and its recovery read the second whole, as its own chain is as it was. The damage
-// costs the first value at most.
+// Two long values in chains of parts, and a pointer of one that leads into the other's chain:
+// SQLite and its recovery read the other whole, as its own chain is as it was. The damage costs
+// the damaged value at most, though the chain that it leads into ends where its cell says, and
+// reaches the page that the damaged pointer names in fewer steps than the other does.
 TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
-  const std::string kFirst = "save_data_ach";
-  const std::string kSecond = "save_data_task";
-  PlayLongGame(file_,
-               {.keys = 300,
-                .saves = 100,
-                .seed = 12,
-                .first = {{kFirst, std::string(13000, 'a')}, {kSecond, std::string(9000, 'b')}}});
-  PreferenceMap others = ReadBySqlite(file_, std::nullopt);
-  others.erase(kFirst);
+  const std::map<char, std::string> keys = {{'a', "save_data_ach"}, {'b', "save_data_task"}};
+  PlayLongGame(file_, {.keys = 300,
+                       .saves = 100,
+                       .seed = 12,
+                       .first = {{keys.at('a'), std::string(13000, 'a')},
+                                 {keys.at('b'), std::string(9000, 'b')}}});
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
   const std::int64_t highest = Highest();
   const std::string stored = Bytes(file_);
   // Each part holds its value's letters after its pointer to the next.
@@ -997,49 +996,64 @@ TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
   }
   ASSERT_EQ(chains['a'].size(), 3U) << "the first value's parts";
   ASSERT_EQ(chains['b'].size(), 2U) << "the second's";
-  // The first value's cell points to its first part after as much of its payload as the leaf
-  // keeps, as the file format sizes it.
-  std::optional<std::size_t> cells_pointer;
-  const std::int64_t rowid = Number("SELECT rowid FROM preferences WHERE key = '" + kFirst + "'");
-  for (const int leaf : Pages("preferences", "leaf")) {
-    const std::string page = PageOf(stored, leaf);
-    const std::optional<std::size_t> cell = CellOf(page, rowid);
-    if (!cell) continue;
-    const auto [size, size_length] = VarintAt(page, *cell);
-    const std::size_t rowid_length = VarintAt(page, *cell + size_length).second;
-    const std::size_t most = kPageSize - 35;
-    const std::size_t least = (kPageSize - 12) * 32 / 255 - 23;
-    const std::size_t kept = least + (size - least) % (kPageSize - 4);
-    cells_pointer = At(leaf) + *cell + size_length + rowid_length + (kept <= most ? kept : least);
+  // A value's cell points to its first part after as much of its payload as the leaf keeps, as
+  // the file format sizes it.
+  const auto find_cells_pointer = [&](char value) -> std::optional<std::size_t> {
+    const std::int64_t rowid =
+        Number("SELECT rowid FROM preferences WHERE key = '" + keys.at(value) + "'");
+    for (const int leaf : Pages("preferences", "leaf")) {
+      const std::string page = PageOf(stored, leaf);
+      const std::optional<std::size_t> cell = CellOf(page, rowid);
+      if (!cell) continue;
+      const auto [size, size_length] = VarintAt(page, *cell);
+      const std::size_t rowid_length = VarintAt(page, *cell + size_length).second;
+      const std::size_t most = kPageSize - 35;
+      const std::size_t least = (kPageSize - 12) * 32 / 255 - 23;
+      const std::size_t kept = least + (size - least) % (kPageSize - 4);
+      return At(leaf) + *cell + size_length + rowid_length + (kept <= most ? kept : least);
+    }
+    return std::nullopt;
+  };
+  std::map<char, std::size_t> cells_pointer;
+  for (const char value : {'a', 'b'}) {
+    const std::optional<std::size_t> at = find_cells_pointer(value);
+    ASSERT_TRUE(at);
+    ASSERT_EQ(NumberAt(stored, *at, 4), static_cast<std::uint64_t>(chains[value].front()));
+    cells_pointer[value] = *at;
   }
-  ASSERT_TRUE(cells_pointer);
-  ASSERT_EQ(NumberAt(stored, *cells_pointer, 4), static_cast<std::uint64_t>(chains['a'].front()));
 
-  for (const auto& [name, from, to] :
-       {LedInto{"its middle part leads to the other's first", 1, 0},
-        LedInto{"its first part leads to the other's first", 0, 0},
-        LedInto{"its middle part leads to the other's last", 1, 1},
+  for (const auto& [name, damaged, from, to] :
+       {LedInto{"its middle part leads to the other's first", 'a', 1, 0},
+        LedInto{"its first part leads to the other's first", 'a', 0, 0},
+        LedInto{"its middle part leads to the other's last", 'a', 1, 1},
         // The chains from there end before the first value's does: they are not the first's.
-        LedInto{"its cell leads to the other's first part", kCellsPointer, 0},
-        LedInto{"its cell leads to the other's last part", kCellsPointer, 1}}) {
+        LedInto{"its cell leads to the other's first part", 'a', kCellsPointer, 0},
+        LedInto{"its cell leads to the other's last part", 'a', kCellsPointer, 1},
+        // The rest of the first's chain from there has as many parts as the second's own.
+        LedInto{"its cell leads to the other's middle part", 'b', kCellsPointer, 1}}) {
     SCOPED_TRACE(name);
+    const char other = damaged == 'a' ? 'b' : 'a';
+    PreferenceMap others = whole;
+    others.erase(keys.at(damaged));
     std::string bytes = stored;
     PutNumber(bytes,
-              from == kCellsPointer ? *cells_pointer : At(chains['a'].at(from)) + kNextPartAt, 4,
-              static_cast<std::uint64_t>(chains['b'].at(to)));
+              from == kCellsPointer ? cells_pointer.at(damaged)
+                                    : At(chains[damaged].at(from)) + kNextPartAt,
+              4, static_cast<std::uint64_t>(chains[other].at(to)));
     Restore(bytes);
     PreferenceMap readable = ReadableByRowid(file_, highest);
-    ASSERT_TRUE(readable.contains(kSecond) && readable.at(kSecond) == others.at(kSecond))
-        << "SQLite gives the second value by its rowid";
-    readable.erase(kFirst);
+    ASSERT_TRUE(readable.contains(keys.at(other)) &&
+                readable.at(keys.at(other)) == others.at(keys.at(other)))
+        << "SQLite gives the other value by its rowid";
+    readable.erase(keys.at(damaged));
     ASSERT_TRUE(readable == others) << "by rowid, SQLite gives " << Difference(readable, others);
 
     std::optional<PreferenceMap> loaded = Load();
     ASSERT_TRUE(loaded);
-    loaded->erase(kFirst);
+    loaded->erase(keys.at(damaged));
     EXPECT_TRUE(*loaded == others)
         << Difference(*loaded, others)
-        << (loaded->contains(kSecond) ? "" : ", the second value among them");
+        << (loaded->contains(keys.at(other)) ? "" : ", the other value among them");
   }
 }
 

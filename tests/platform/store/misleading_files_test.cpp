@@ -148,6 +148,64 @@ class MisleadingFiles : public ::testing::Test {
     return bytes.size();
   }
 
+  // One long value's leaf, and `riders` copies of it whose cells each claim a part more, with the
+  // table's root lost: what it holds, and its size. Each copy's chain runs through two pages of its
+  // own into the value's second part, so that every chain ends where its cell says, and each
+  // copy's reaches that part a step after the value's own does.
+  std::pair<PreferenceMap, std::size_t> ChainsIntoOne(std::size_t parts, std::size_t riders) {
+    constexpr std::size_t kPart = kPageSize - 4;
+    constexpr std::size_t kKept = (kPageSize - 12) * 32 / 255 - 23;  // On the leaf.
+    const std::string key = "save_data_task";
+    const std::string value(parts * kPart, 'x');
+    // Three bytes of a number as a varint.
+    const auto varint = [](std::size_t number) {
+      return std::string{static_cast<char>(0x80 | (number >> 14U)),
+                         static_cast<char>(0x80 | ((number >> 7U) & 0x7fU)),
+                         static_cast<char>(number & 0x7fU)};
+    };
+    std::string leaf = LeafOfOneValue(kPageSize, value);
+    // The cell: its payload's size, rowid 1, and the record's header of five bytes.
+    const std::size_t cell = Pointer(leaf, 8);
+    const std::size_t payload = 5 + key.size() + value.size();
+    EXPECT_EQ(leaf.substr(cell, 3), varint(payload));
+    EXPECT_EQ(leaf.substr(cell + 6, 3), varint(2 * value.size() + 13));
+    const std::size_t pointer_at = cell + 4 + kKept;
+    std::string bytes = Bytes(file_);
+    bytes.replace((root_ - 1) * kPageSize, kPageSize, kPageSize, '\0');
+    const std::uint32_t second = Word(bytes, (Word(leaf, pointer_at) - 1) * kPageSize);
+    const std::size_t first_own = bytes.size() / kPageSize + riders + 2;
+    bytes += leaf;
+    leaf.replace(cell, 3, varint(payload + kPart));
+    leaf.replace(cell + 6, 3, varint(2 * (value.size() + kPart) + 13));
+    for (std::size_t rider = 0; rider < riders; ++rider) {
+      PutWord(leaf, pointer_at, static_cast<std::uint32_t>(first_own + 2 * rider));
+      bytes += leaf;
+    }
+    for (std::size_t rider = 0; rider < riders; ++rider) {
+      std::string own(2 * kPageSize, 'y');
+      PutWord(own, 0, static_cast<std::uint32_t>(first_own + 2 * rider + 1));
+      PutWord(own, kPageSize, second);
+      bytes += own;
+    }
+    Write(file_, bytes);
+    return std::pair(PreferenceMap{{key, value}}, bytes.size());
+  }
+
+  // That the rescue of a store of `pages` pages in `size` bytes gives `values`, reading each page
+  // at most `reads` times, and its bytes once more, in pieces of 64 KiB, to find the size of its
+  // pages; that its payloads take no more than twice those bytes; and that a load of it stays
+  // within a bound of memory.
+  void ExpectToCostAtMost(const PreferenceMap& values, std::size_t pages, std::size_t size,
+                          std::size_t reads) {
+    constexpr std::size_t kMostMemory = 64 * kMegabyte;
+    const auto [rescued, bytes_read] = Rescue();
+    EXPECT_EQ(rescued.values, values);
+    EXPECT_LE(rescued.pages_read, reads * pages);
+    EXPECT_LE(rescued.payload_bytes, 2 * size);
+    EXPECT_LE(bytes_read, (reads + 1) * size + std::size_t{2} * 65536);
+    EXPECT_LE(PeakMemoryAbove([&] { EXPECT_EQ(Load(), values); }), kMostMemory);
+  }
+
   const TemporaryDirectory home_;
   const fs::path file_ = home_.path() / "data" / "preferences.db";
   std::size_t root_ = 0;  // Of the table in the store of one value.
@@ -587,7 +645,6 @@ TEST_F(MisleadingFiles, AStoreCostsTheMemoryAndWorkOfThePagesThatHoldBytesWhatev
 // own over the others, as often as the page has room for pointers. However such cells are read,
 // they cost no more than the bytes of the pages that hold them.
 TEST_F(MisleadingFiles, CellsThatOverlapCostNoMoreMemoryAndWorkThanThePagesThatHoldThem) {
-  constexpr std::size_t kMostMemory = 64 * kMegabyte;
   struct Case {
     std::size_t page_size;
     int copies;          // Of the leaf.
@@ -609,16 +666,19 @@ TEST_F(MisleadingFiles, CellsThatOverlapCostNoMoreMemoryAndWorkThanThePagesThatH
       PutPointer(leaf, 8 + 2 * pointer, cell + pointer);
     }
     const std::size_t size = InPlaceOfTheRoot(leaf, copies);
-    const PreferenceMap values = {{"save_data_task", value}};
-    const std::size_t pages = size / page_size;
-
-    const auto [rescued, bytes_read] = Rescue();
-    EXPECT_EQ(rescued.values, values);
-    EXPECT_LE(rescued.pages_read, 2 * pages);
-    EXPECT_LE(rescued.payload_bytes, 2 * size);
-    EXPECT_LE(bytes_read, 3 * size + std::size_t{2} * 65536);
-    EXPECT_LE(PeakMemoryAbove([&] { EXPECT_EQ(Load(), values); }), kMostMemory);
+    // Each page once to find its role and once for its values.
+    ExpectToCostAtMost({{"save_data_task", value}}, size / page_size, size, 2);
   }
+}
+
+// Chains of long values that each end where their cells say and run on into one: each is read as
+// far as SQLite reads it, but the pages of one chain are run into by one other at most, so that
+// they cost no more than twice the pages that hold them.
+TEST_F(MisleadingFiles, ChainsThatRunOnIntoOneCostNoMoreThanTwiceThePagesThatHoldThem) {
+  const auto [values, size] = ChainsIntoOne(50, 100);
+  // Each page once to find its role, and each part of a chain once more to find where the chain
+  // ends, once to claim it and once for its value.
+  ExpectToCostAtMost(values, size / kPageSize, size, 4);
 }
 
 // A page of the table that a damaged pointer claims as part of a long value, or a pointer of the
