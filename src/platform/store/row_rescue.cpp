@@ -417,9 +417,12 @@ class Rescue {
       if (!page) {
         tree.whole = false;
         // A page that holds no page of a tree, as one past the end of a file cut short of what the
-        // log's commit counts, is lost where it stands; any other leads astray.
+        // log's commit counts, is lost where it stands, and so is one that the store does not
+        // have, which only a damaged pointer names: the leaf that it named is still where it stood,
+        // lost or not, and holds none of the tree's other rows. Any other leads astray.
         const auto unfit = unfit_.find(next.page);
-        if (unfit != unfit_.end() && !unfit->second && roles_.Of(next.page) == nullptr) {
+        if ((unfit != unfit_.end() && !unfit->second && roles_.Of(next.page) == nullptr) ||
+            next.page > pages_.count()) {
           lost_at.push_back(next.depth);
         } else {
           led_astray = true;

@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(EverySize, DamagedFirstPage, ::testing::ValuesIn(EveryG
 // The pages past the cut are the store's, lost where they stand, and the header's count of free
 // pages, which is more than the file holds, is still the store's; so, with the index lost too, the
 // tree's rows outrank what a freed page holds, whose rowids from before the erase run past theirs.
+// So they do where a pointer of the tree that led past the cut was led further, to a page that the
+// store does not have: the leaf that it led to is lost where it stands as well.
 TEST_F(MisleadingFiles, AFileCutShortOfWhatItsLogCountsKeepsTheTreesRowsAboveErasedOnes) {
   constexpr std::size_t kSmallPage = 512;
   const std::string kKey = "story_progress_p0_l0_m";
@@ -294,6 +296,7 @@ TEST_F(MisleadingFiles, AFileCutShortOfWhatItsLogCountsKeepsTheTreesRowsAboveEra
   std::string database;
   std::string log;
   PreferenceMap left;  // Of the pages that the cut leaves.
+  std::optional<std::size_t> astray_at;
   {
     Visitor store(file_);
     store.Run("PRAGMA page_size = 512; PRAGMA journal_mode = WAL; PRAGMA secure_delete = OFF");
@@ -325,6 +328,19 @@ TEST_F(MisleadingFiles, AFileCutShortOfWhatItsLogCountsKeepsTheTreesRowsAboveEra
     for (const int page : logged) gone.erase(page);
     ASSERT_FALSE(gone.empty());
     left = AllBut(file_, gone);
+    // A pointer of the table's root, which the log does not hold, that leads to a leaf past the
+    // cut.
+    const std::size_t root = TableRoot();
+    ASSERT_FALSE(logged.contains(static_cast<int>(root)));
+    const std::string root_page = database.substr((root - 1) * kSmallPage, kSmallPage);
+    ASSERT_EQ(root_page[0], 5) << "the table's root is an interior page";
+    for (std::size_t cell = 0; cell < Pointer(root_page, 3) && !astray_at; ++cell) {
+      const std::size_t at = Pointer(root_page, 12 + 2 * cell);
+      if (gone.contains(static_cast<int>(Word(root_page, at)))) {
+        astray_at = (root - 1) * kSmallPage + at;
+      }
+    }
+    ASSERT_TRUE(astray_at);
     // And the index, which would name the tree's rows, lost with the pages past the cut.
     for (const std::string& page :
          store.Run("SELECT pageno FROM dbstat WHERE name = 'sqlite_autoindex_preferences_1'")) {
@@ -334,11 +350,16 @@ TEST_F(MisleadingFiles, AFileCutShortOfWhatItsLogCountsKeepsTheTreesRowsAboveEra
     database.resize(kept * kSmallPage);
   }
   ASSERT_GT(left.size(), 100U);
-  Restore(database, log);
-  const std::optional<PreferenceMap> loaded = Load();
-  ASSERT_TRUE(loaded);
-  const PreferenceMap given = ValuesOf(*loaded, left);
-  EXPECT_TRUE(given == left) << Difference(given, left);
+  for (const bool astray : {false, true}) {
+    SCOPED_TRACE(astray ? "a pointer led to a page that the store does not have" : "the cut");
+    std::string damaged = database;
+    if (astray) PutWord(damaged, *astray_at, Word(damaged, *astray_at) | 0x20000U);
+    Restore(damaged, log);
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    const PreferenceMap given = ValuesOf(*loaded, left);
+    EXPECT_TRUE(given == left) << Difference(given, left);
+  }
 }
 
 // A log's header writes a page of 65536 bytes as 65536, and SQLite takes no size of page below 512;
