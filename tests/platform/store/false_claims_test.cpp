@@ -774,6 +774,9 @@ struct Erased {
     // With the first leaf from then on a freed page, as where the game after the erase took the
     // freed pages again in another order.
     kEachLeafLostAndFirstLeafThenFreed,
+    // And the last leaf of the index lost too, so that what is left of the index no longer names
+    // every key of now.
+    kEachLeafLostAndFirstLeafThenFreedAndLastOfTheIndex,
     kFirstLeafLostAndIndexFromThen,
   } damage;
 };
@@ -822,8 +825,11 @@ class ErasedStores : public FalseClaims {
     for (const int leaf : LeavesOf(file_)) {
       damaged.push_back(bytes_now);
       PutPage(damaged.back(), leaf, std::string(kPageSize, '\0'));
-      if (damage == kEachLeafLostAndFirstLeafThenFreed && !listed.empty()) {
+      if (damage != kEachLeafLost && !listed.empty()) {
         PutPage(damaged.back(), *listed.rbegin(), PageOf(bytes_then, LeavesOf(file_then).front()));
+      }
+      if (damage == kEachLeafLostAndFirstLeafThenFreedAndLastOfTheIndex) {
+        PutPage(damaged.back(), Pages(kIndex, "leaf").back(), std::string(kPageSize, '\0'));
       }
     }
     return damaged;
@@ -835,11 +841,12 @@ class ErasedStores : public FalseClaims {
 // taken again, and some at rowids that the index now names for the same keys. Where a leaf of now
 // is lost, none of them comes back: not where a page of the index from then names them; not where
 // the game's first key is saved at rowid 1 again with another value, beside erased keys or keys
-// saved more often then; not where the same keys were saved in the same order, though the freed
-// pages then hold nothing that shows an erase but rows that the tree holds with other values, nor
-// where one save among them was of another key, which shows the erase, so that the rows after it
-// stand at the same rowids again; and not where the first save was the same then, so that a leaf
-// from then holds a row as the tree does.
+// saved more often then, nor where the index's last leaf is lost too, so that the erased keys
+// that show the erase are among those that no page left names; not where the same keys were saved
+// in the same order, though the freed pages then hold nothing that shows an erase but rows that the
+// tree holds with other values, nor where one save among them was of another key, which shows the
+// erase, so that the rows after it stand at the same rowids again; and not where the first save was
+// the same then, so that a leaf from then holds a row as the tree does.
 TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
   using enum Erased::Damage;
   const std::string story = "story_progress_p0_l0_m";
@@ -864,6 +871,11 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
                   after(first_then, Rounds("tower_best_", 100, 1, "erased", 600)),
                   after(first_now, Rounds(story, 60, 1, "new", 60)),
                   kEachLeafLostAndFirstLeafThenFreed},
+           Erased{"the first key at rowid 1 again, beside erased keys among those of now, and the "
+                  "index's last leaf lost",
+                  after(first_then, Rounds(story, 600, 1, "erased", 600)),
+                  after(first_now, Rounds(story, 300, 2, "new", 60)),
+                  kEachLeafLostAndFirstLeafThenFreedAndLastOfTheIndex},
            Erased{"the first key at rowid 1 again, beside keys saved twice then",
                   after(first_then, Rounds(story, 100, 2, "erased", 600)),
                   after(first_now, Rounds(story, 100, 1, "new", 60)),
