@@ -300,23 +300,11 @@ class Rescue {
   RescuedRows Run() {
     auto [root, other_trees] = ReadSchema();
     MarkFreePages();
-    // What the rows of each of its leaves are, as an index names them, is kept for weighing it.
-    Tree own = root ? Walk(*root, kOwnTree, /*table=*/true,
-                           [&](const TreePage& leaf, ByteView bytes, const Due& place) {
-                             weighing_.own[place.page] = EntriesOn(leaf, bytes, &place);
-                           })
-                    : Tree{.whole = false};
-    // The store has one table, whatever the schema calls it: every table's tree is read for rows
-    // of its shape.
-    std::vector<Tree> tables;
-    Owner owner = kOwnTree;
-    // A tree that the schema names again, by damage or by design, is walked once.
-    std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
-    std::vector<Tree> indexes;
-    for (const auto& [other, table] : other_trees) {
-      if (!walked.insert(other).second) continue;
-      Tree tree = Walk(other, ++owner, table);
-      (table ? tables : indexes).push_back(std::move(tree));
+    Tree own = root ? Walk(*root, kOwnTree, /*table=*/true, Weighed()) : Tree{.whole = false};
+    auto [tables, indexes] = WalkOtherTrees(other_trees, root);
+    std::vector<const Tree*> holding = {&own};
+    if (!root) {
+      for (const Tree& table : tables) holding.push_back(&table);
     }
     GiveFreedPagesToTheList(own);
     for (Tree& table : tables) GiveFreedPagesToTheList(table);
@@ -326,14 +314,14 @@ class Rescue {
     for (const Tree& index : indexes) index_whole = ReadIndex(index) && index.whole && index_whole;
     // A tree that looks whole may lack rows that the index names: they are on leaves that no
     // tree reaches any more, or on freed copies of its leaves.
-    const bool searched = !own.whole || !EveryPageAccountedFor() || LacksNamedRows(own);
+    const bool searched = !own.whole || !EveryPageAccountedFor() || LacksNamedRows(holding);
     // Only where the list of free pages names leaves of the table are the index and the rows
     // weighed for them.
     if (searched) weighing_.listed = ListedLeaves();
     const bool weighed = !weighing_.listed.empty();
     const std::vector<PageNumber> lost =
         searched ? FindLostLeaves(weighed) : std::vector<PageNumber>();
-    if (weighed) WeighIndex(own);
+    if (weighed) WeighIndex(holding);
     const std::vector<PageNumber> freed =
         sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves();
     weighing_ = {};
@@ -371,6 +359,33 @@ class Rescue {
   };
 
   bool Plausible(std::uint64_t page) const { return page >= 2 && page <= pages_.last(); }
+
+  // What the rows of each leaf that it is shown are, as an index names them, kept for weighing
+  // the index.
+  std::function<void(const TreePage&, ByteView, const Due&)> Weighed() {
+    return [this](const TreePage& leaf, ByteView bytes, const Due& place) {
+      weighing_.own[place.page] = EntriesOn(leaf, bytes, &place);
+    };
+  }
+
+  // The store has one table, whatever the schema calls it: every table's tree is read for rows of
+  // its shape. Where the schema names no tree for it, those trees hold its rows for the weighing
+  // too. A tree that the schema names again, by damage or by design, is walked once. The tables'
+  // trees, then the indexes'.
+  std::pair<std::vector<Tree>, std::vector<Tree>> WalkOtherTrees(
+      const std::vector<std::pair<PageNumber, bool>>& other_trees, std::optional<PageNumber> root) {
+    std::vector<Tree> tables;
+    std::vector<Tree> indexes;
+    Owner owner = kOwnTree;
+    std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
+    for (const auto& [other, table] : other_trees) {
+      if (!walked.insert(other).second) continue;
+      Tree tree =
+          table && !root ? Walk(other, ++owner, table, Weighed()) : Walk(other, ++owner, table);
+      (table ? tables : indexes).push_back(std::move(tree));
+    }
+    return {std::move(tables), std::move(indexes)};
+  }
 
   // The table's root, and every other tree with whether it is a table's.
   std::pair<std::optional<PageNumber>, std::vector<std::pair<PageNumber, bool>>> ReadSchema() {
@@ -775,9 +790,9 @@ class Rescue {
   }
 
   // Whether an index names a row that the tree does not hold where SQLite would look for it.
-  bool LacksNamedRows(const Tree& tree) {
+  bool LacksNamedRows(const std::vector<const Tree*>& trees) {
     if (named_.empty()) return false;
-    const Held& held = HeldBy(tree);
+    const Held& held = HeldBy(trees);
     return std::ranges::any_of(
         named_, [&](const std::string& entry) { return !held.entries.contains(entry); });
   }
@@ -818,20 +833,22 @@ class Rescue {
     Entries entries;
   };
 
-  // The rows that the table's own tree holds where SQLite would look for them, with their
-  // digests, and their keys.
+  // The rows that the trees that hold the table's rows hold where SQLite would look for them,
+  // with their digests, and their keys.
   struct Held {
     std::unordered_map<std::string, std::size_t> entries;
     std::unordered_set<std::string_view> keys;  // Of `entries`.
   };
-  const Held& HeldBy(const Tree& tree) {
+  const Held& HeldBy(const std::vector<const Tree*>& trees) {
     if (weighing_.held) return *weighing_.held;
     Held& held = weighing_.held.emplace();
-    for (const Due& place : tree.leaves) {
-      if (!roles_.Holds(place.page, Role::kTree, kOwnTree)) continue;
-      for (auto& [entry, digest] : weighing_.own[place.page]) {
-        const auto added = held.entries.emplace(std::move(entry), digest).first;
-        held.keys.insert(KeyPart(added->first));
+    for (const Tree* tree : trees) {
+      for (const Due& place : tree->leaves) {
+        if (!roles_.Holds(place.page, Role::kTree, tree->owner)) continue;
+        for (auto& [entry, digest] : weighing_.own[place.page]) {
+          const auto added = held.entries.emplace(std::move(entry), digest).first;
+          held.keys.insert(KeyPart(added->first));
+        }
       }
     }
     weighing_.own.clear();
@@ -854,8 +871,8 @@ class Rescue {
   // it holds one at a higher rowid: the page is older than they are, or from before an erase.
   // What a page that is borne out and not belied names and the tree lacks is sought on the freed
   // leaves.
-  void WeighIndex(const Tree& tree) {
-    const Held& held = HeldBy(tree);
+  void WeighIndex(const std::vector<const Tree*>& trees) {
+    const Held& held = HeldBy(trees);
     for (const std::vector<const std::string*>& page : weighing_.index_pages) {
       bool borne_out = false;
       bool belied = false;
@@ -1026,7 +1043,7 @@ class Rescue {
   std::unordered_set<std::string> sought_;  // On the freed leaves.
   // What the index and the rows show of the freed leaves, kept only until they are found.
   struct Weighing {
-    std::unordered_map<PageNumber, Entries> own;  // By leaf of the table's own tree.
+    std::unordered_map<PageNumber, Entries> own;  // By leaf of the trees that hold the rows.
     std::optional<Held> held;
     std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
     std::unordered_set<std::string> off_the_tree;  // Named by leaves of the index that no tree

@@ -688,7 +688,9 @@ class SavedAgain : public FalseClaims {
 
 // Where a leaf of now is lost, the index names each of its rows with its rowid, so that a freed
 // page's copy of that row gives its value, though the index's root or the table's is lost as well:
-// then the index's leaves name them, but for those that only its root named.
+// then the index's leaves name them, but for those that only its root named. So it does where one
+// bit of the table's name in the schema is flipped, so that its tree is another table's: it holds
+// the table's rows all the same, and they bear the index out.
 TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   // The leaf of now with the most rows on the freed pages, and those rows.
   std::map<int, Strings> copied;  // By leaf.
@@ -708,14 +710,17 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   struct Case {
     const char* name;
     std::set<int> also_lost;
+    bool misnamed = false;  // Whether the schema names the table "prefgrences".
   };
-  for (const auto& [name, also_lost] : {
+  for (const auto& [name, also_lost, misnamed] : {
            Case{"only the leaf", {}},
            Case{"the index's root", {Root(kIndex)}},
            Case{"the table's root", {Root("preferences")}},
+           Case{"the table's name", {}, true},
        }) {
     SCOPED_TRACE(name);
     std::string bytes = now_;
+    if (misnamed) bytes.at(bytes.find("tablepreferencespreferences") + 9) ^= 0x02;
     PreferenceMap left = expected;
     for (const int page : also_lost) {
       for (const std::string& key : most->second) {
