@@ -231,7 +231,9 @@ struct Claim {
   Role role;
   Owner owner;
   std::uint64_t step = 0;  // Of a part of a long value: how far along its chain it stands.
-  bool disputed = false;   // Two chains reach it in as many steps, so that it is read for neither.
+  // Two chains that do not end where their cells say reach it in as many steps, so that it is
+  // read for neither.
+  bool disputed = false;
 };
 
 class Roles {
@@ -536,12 +538,11 @@ class Rescue {
   // as the pages bear it out: each names the next, or none. The chains whose pages end where their
   // cells say come first, so that a chain led astray into the middle of another takes none of it.
   // Of those, and then of the rest, a page goes to the chain that reaches it in the fewest steps,
-  // so that a chain led astray into another stops where the other begins; one that two chains of
-  // one kind reach in as many steps is read for neither. Where two chains that both end where their
-  // cells say meet so, the bytes do not show which pointer was led astray, the one that leads into
-  // the shorter chain or the cell's own: the longer runs on into the shorter's pages, as SQLite
-  // reads both. A chain's pages are run into by one other at most, so that none is read more than
-  // twice.
+  // so that a chain led astray into another stops where the other begins. Where two chains that
+  // both end where their cells say meet, the bytes do not show which pointer was led astray: the
+  // one that reaches the page later, or as soon, runs on into the other's pages, as SQLite reads
+  // both. A chain's pages are run into by one other at most, so that none is read more than twice.
+  // Of the rest, a page that two chains reach in as many steps is read for neither.
   void StakeSpills() {
     std::array<std::vector<Owner>, 2> open;  // Those borne out, then the rest.
     for (const Spill& spill : std::exchange(spills_, {})) {
@@ -583,13 +584,15 @@ class Rescue {
     if (claim.role != Role::kOverflow || claim.disputed) return;
     Chain& other = chains_[claim.owner];
     if (other.borne_out != chain.borne_out) return;
-    if (claim.step == step) {
+    if (chain.borne_out) {
+      if (!other.run_into) {
+        other.run_into = true;
+        chain.runs_on.emplace(claim.owner, claim.step);
+      }
+    } else if (claim.step == step) {
       roles_.Dispute(page);
       other.pages.pop_back();
       other.next = 0;
-    } else if (chain.borne_out && !other.run_into) {
-      other.run_into = true;
-      chain.runs_on.emplace(claim.owner, claim.step);
     }
   }
 

@@ -987,22 +987,26 @@ constexpr std::size_t kCellsPointer = std::string::npos;
 
 struct LedInto {
   const char* name;
-  char damaged;      // The value, of 'a' and 'b', whose cell or part of its chain has its pointer
-  std::size_t from;  // rewritten,
-  std::size_t to;    // and the part of the other's chain that it then leads to.
+  char damaged;      // The value, of 'a', 'b' and 'c', whose cell or part of its chain has its
+  std::size_t from;  // pointer rewritten,
+  std::size_t to;    // and the part of the other's chain that it then leads to,
+  char other = 'b';  // the other's.
 };
 
 // Two long values in chains of parts, and a pointer of one that leads into the other's chain:
 // SQLite and its recovery read the other whole, as its own chain is as it was. The damage costs
 // the damaged value at most, though the chain that it leads into ends where its cell says, and
-// reaches the page that the damaged pointer names in fewer steps than the other does.
+// reaches the page that the damaged pointer names in fewer steps than the other does, or in as
+// many.
 TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
-  const std::map<char, std::string> keys = {{'a', "save_data_ach"}, {'b', "save_data_task"}};
+  const std::map<char, std::string> keys = {
+      {'a', "save_data_ach"}, {'b', "save_data_task"}, {'c', "save_data_gift"}};
   PlayLongGame(file_, {.keys = 300,
                        .saves = 100,
                        .seed = 12,
                        .first = {{keys.at('a'), std::string(13000, 'a')},
-                                 {keys.at('b'), std::string(9000, 'b')}}});
+                                 {keys.at('b'), std::string(9000, 'b')},
+                                 {keys.at('c'), std::string(9000, 'c')}}});
   const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
   const std::int64_t highest = Highest();
   const std::string stored = Bytes(file_);
@@ -1013,6 +1017,7 @@ TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
   }
   ASSERT_EQ(chains['a'].size(), 3U) << "the first value's parts";
   ASSERT_EQ(chains['b'].size(), 2U) << "the second's";
+  ASSERT_EQ(chains['c'].size(), 2U) << "the third's";
   // A value's cell points to its first part after as much of its payload as the leaf keeps, as
   // the file format sizes it.
   const auto find_cells_pointer = [&](char value) -> std::optional<std::size_t> {
@@ -1032,14 +1037,14 @@ TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
     return std::nullopt;
   };
   std::map<char, std::size_t> cells_pointer;
-  for (const char value : {'a', 'b'}) {
+  for (const char value : {'a', 'b', 'c'}) {
     const std::optional<std::size_t> at = find_cells_pointer(value);
     ASSERT_TRUE(at);
     ASSERT_EQ(NumberAt(stored, *at, 4), static_cast<std::uint64_t>(chains[value].front()));
     cells_pointer[value] = *at;
   }
 
-  for (const auto& [name, damaged, from, to] :
+  for (const auto& [name, damaged, from, to, other] :
        {LedInto{"its middle part leads to the other's first", 'a', 1, 0},
         LedInto{"its first part leads to the other's first", 'a', 0, 0},
         LedInto{"its middle part leads to the other's last", 'a', 1, 1},
@@ -1047,9 +1052,11 @@ TEST_F(FalseClaims, AChainLedIntoAnotherCostsOnlyTheChainThatWasDamaged) {
         LedInto{"its cell leads to the other's first part", 'a', kCellsPointer, 0},
         LedInto{"its cell leads to the other's last part", 'a', kCellsPointer, 1},
         // The rest of the first's chain from there has as many parts as the second's own.
-        LedInto{"its cell leads to the other's middle part", 'b', kCellsPointer, 1}}) {
+        LedInto{"its cell leads to the other's middle part", 'b', kCellsPointer, 1, 'a'},
+        // Both chains end where their cells say, and both reach that part in as few steps.
+        LedInto{"its cell leads to the first part of one of as many parts", 'c', kCellsPointer,
+                0}}) {
     SCOPED_TRACE(name);
-    const char other = damaged == 'a' ? 'b' : 'a';
     PreferenceMap others = whole;
     others.erase(keys.at(damaged));
     std::string bytes = stored;
