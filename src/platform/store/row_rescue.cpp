@@ -382,8 +382,7 @@ class Rescue {
     std::set<PageNumber> walked = {kSchemaRoot, root.value_or(0)};
     for (const auto& [other, table] : other_trees) {
       if (!walked.insert(other).second) continue;
-      Tree tree =
-          table && !root ? Walk(other, ++owner, table, Weighed()) : Walk(other, ++owner, table);
+      Tree tree = Walk(other, ++owner, table, table && !root ? Weighed() : nullptr);
       (table ? tables : indexes).push_back(std::move(tree));
     }
     return {std::move(tables), std::move(indexes)};
