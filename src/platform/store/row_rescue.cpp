@@ -683,7 +683,7 @@ class Rescue {
         },
         [&](PageNumber page, ByteView bytes) {
           const std::optional<TreePage> leaf = ReadTreePage(bytes, page);
-          if (weighed && leaf && leaf->kind == PageKind::kIndexLeaf) WeighLostIndexLeaf(page);
+          if (weighed && leaf && !IsTable(leaf->kind)) WeighLostIndexPage(page);
           if (!leaf || leaf->kind != PageKind::kTableLeaf) return;
           roles_.Stake(page, {.role = Role::kLostLeaf, .owner = kLostLeaves});
           lost.push_back(page);
@@ -727,8 +727,11 @@ class Rescue {
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
-      if (role == Role::kLostLeaf && named_only_ && !row->named) return;
-      if (role == Role::kLostLeaf && owner == kFreedLeaves && !sought_.contains(EntryOf(*row))) {
+      // A freed leaf gives only the rows sought, which a page of the index that the rows bear out
+      // names, whether or not the index's tree reaches that page.
+      if (role == Role::kLostLeaf && owner == kFreedLeaves) {
+        if (!sought_.contains(EntryOf(*row))) return;
+      } else if (role == Role::kLostLeaf && named_only_ && !row->named) {
         return;
       }
       rows.push_back(std::move(*row));
@@ -857,9 +860,9 @@ class Rescue {
     return held;
   }
 
-  // The entries of a leaf of the index that no tree reaches, kept apart from what the index's tree
-  // names.
-  void WeighLostIndexLeaf(PageNumber number) {
+  // The entries of a page of the index that no tree reaches, kept apart from what the index's tree
+  // names: a leaf, or a page above leaves, as where the schema names one of its leaves as its root.
+  void WeighLostIndexPage(PageNumber number) {
     std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
     ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
       const std::optional<Row> entry = IndexEntry(cell, payload);
@@ -867,7 +870,7 @@ class Rescue {
     });
   }
 
-  // Weighs each page of the index, and each of its leaves that no tree reaches, by the rows that it
+  // Weighs each page of the index, and each of its pages that no tree reaches, by the rows that it
   // names. The tree or a lost leaf bears a page out where it holds some of them at their rowids.
   // The tree belies it where it holds one of its keys at another rowid only, and a lost leaf where
   // it holds one at a higher rowid: the page is older than they are, or from before an erase.
@@ -1048,7 +1051,7 @@ class Rescue {
     std::unordered_map<PageNumber, Entries> own;  // By leaf of the trees that hold the rows.
     std::optional<Held> held;
     std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
-    std::unordered_set<std::string> off_the_tree;  // Named by leaves of the index that no tree
+    std::unordered_set<std::string> off_the_tree;  // Named by pages of the index that no tree
                                                    // reaches.
     std::unordered_map<std::string, std::size_t> on_lost;  // The rows on lost leaves, with digests.
     std::unordered_map<std::string, Rowid> newest_on_lost;  // By key: the highest rowid there.

@@ -690,7 +690,9 @@ class SavedAgain : public FalseClaims {
 // page's copy of that row gives its value, though the index's root or the table's is lost as well:
 // then the index's leaves name them, but for those that only its root named. So it does where one
 // bit of the table's name in the schema is flipped, so that its tree is another table's: it holds
-// the table's rows all the same, and they bear the index out.
+// the table's rows all the same, and they bear the index out. And so it does where the schema names
+// a leaf of the index as its root: that leaf looks like a whole index, but the index's other
+// leaves, which no tree reaches, name the rest, and the tree bears them out.
 TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   // The leaf of now with the most rows on the freed pages, and those rows.
   std::map<int, Strings> copied;  // By leaf.
@@ -707,20 +709,39 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   const int lost = most->first;
   PreferenceMap expected = AllBut(file_, {lost});
   for (const std::string& key : most->second) expected[key] = whole_.at(key);
+  // The leaf of the index that names the fewest of those rows.
+  const std::vector<int> index_leaves = Pages(kIndex, "leaf");
+  ASSERT_GE(index_leaves.size(), 2U);
+  const auto naming = [&](int leaf) {
+    return std::ranges::count_if(most->second, [&](const std::string& key) {
+      return PageOf(now_, leaf).find(key) != std::string::npos;
+    });
+  };
+  const int index_leaf = *std::ranges::min_element(
+      index_leaves, [&](int one, int other) { return naming(one) < naming(other); });
+  ASSERT_LT(naming(index_leaf), std::ssize(most->second));
   struct Case {
     const char* name;
     std::set<int> also_lost;
-    bool misnamed = false;  // Whether the schema names the table "prefgrences".
+    bool misnamed = false;         // Whether the schema names the table "prefgrences".
+    bool index_at_a_leaf = false;  // Whether it names that leaf of the index as the index's root.
   };
-  for (const auto& [name, also_lost, misnamed] : {
+  for (const auto& [name, also_lost, misnamed, index_at_a_leaf] : {
            Case{"only the leaf", {}},
            Case{"the index's root", {Root(kIndex)}},
            Case{"the table's root", {Root("preferences")}},
            Case{"the table's name", {}, true},
+           Case{"the index's root in the schema, which names one of its leaves", {}, false, true},
        }) {
     SCOPED_TRACE(name);
     std::string bytes = now_;
     if (misnamed) bytes.at(bytes.find("tablepreferencespreferences") + 9) ^= 0x02;
+    if (index_at_a_leaf) {
+      const std::string row = "index" + kIndex + "preferences";
+      char& root = bytes.at(bytes.find(row) + row.size());
+      ASSERT_EQ(root, Root(kIndex)) << "the index's root, as a number of one byte";
+      root = static_cast<char>(index_leaf);
+    }
     PreferenceMap left = expected;
     for (const int page : also_lost) {
       for (const std::string& key : most->second) {
