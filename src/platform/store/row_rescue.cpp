@@ -325,7 +325,7 @@ class Rescue {
         searched ? FindLostLeaves(weighed) : std::vector<PageNumber>();
     if (weighed) WeighIndex(holding);
     const std::vector<PageNumber> freed =
-        sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves();
+        sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves(index_whole);
     weighing_ = {};
     // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
     // as long as the header counts as many more free pages: what was erased stays erased. Beside
@@ -911,6 +911,36 @@ class Rescue {
     return leaves;
   }
 
+  // What a leaf on the list of free pages shows of when it was freed.
+  struct FreedLeaf {
+    bool holds_sought = false;
+    bool holds_now = false;    // A row as the tree or a lost leaf holds it.
+    bool from_before = false;  // A row at the rowid of one there, with another value.
+    bool above = false;        // A row at a rowid above the one that the index names for its key.
+    std::size_t unnamed = 0;   // Rows of keys that no page of the index that is borne out names,
+    std::size_t at_named = 0;  // and rows at the rowid that one names.
+  };
+  FreedLeaf Weigh(const ListedLeaf& listed) const {
+    FreedLeaf leaf;
+    for (const auto& [entry, digest] : listed.entries) {
+      const auto named = weighing_.trusted.find(KeyPart(entry));
+      if (named == weighing_.trusted.end()) {
+        ++leaf.unnamed;
+      } else {
+        leaf.above = leaf.above || RowidPart(entry) > named->second;
+        leaf.at_named += RowidPart(entry) == named->second ? 1 : 0;
+      }
+      leaf.holds_sought = leaf.holds_sought || sought_.contains(entry);
+      for (const auto* now : {&weighing_.held->entries, &weighing_.on_lost}) {
+        const auto found = now->find(entry);
+        if (found == now->end()) continue;
+        leaf.holds_now = leaf.holds_now || found->second == digest;
+        leaf.from_before = leaf.from_before || found->second != digest;
+      }
+    }
+    return leaf;
+  }
+
   // Of the leaves on the list of free pages that nothing else claims, those that hold a row sought,
   // with the chains of their long payloads claimed after those of the lost leaves. Rowids start
   // again after "Erase progress", so that a freed row at the rowid that the index names may be one
@@ -920,29 +950,21 @@ class Rescue {
   // rowid of a row on the tree or a lost leaf, with another value. A leaf that holds a row of the
   // last kind is from before the erase, and is not read though it holds other rows as they do, as
   // where the game was played again with the same first saves. Where any freed row shows an erase,
-  // only a freed leaf that holds a row as the tree or a lost leaf holds it is read.
-  std::vector<PageNumber> FindFreedLeaves() {
+  // only a freed leaf that holds a row as the tree or a lost leaf holds it is read. But where the
+  // index lacks pages or cells, those may have named the keys that no page names: they show no
+  // erase on a leaf more of whose rows stand at the rowids that the index names, as on a leaf
+  // freed since, than not, since after an erase a row stands at such a rowid only where the game
+  // saved the same key at the same turn again.
+  std::vector<PageNumber> FindFreedLeaves(bool index_whole) {
     bool started_again = false;
     std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
     for (const ListedLeaf& listed : weighing_.listed) {
       if (roles_.Of(listed.page) != nullptr) continue;
-      bool holds_sought = false;
-      bool holds_now = false;
-      bool from_before = false;
-      for (const auto& [entry, digest] : listed.entries) {
-        const auto named = weighing_.trusted.find(KeyPart(entry));
-        started_again =
-            started_again || named == weighing_.trusted.end() || RowidPart(entry) > named->second;
-        holds_sought = holds_sought || sought_.contains(entry);
-        for (const auto* now : {&weighing_.held->entries, &weighing_.on_lost}) {
-          const auto found = now->find(entry);
-          if (found == now->end()) continue;
-          holds_now = holds_now || found->second == digest;
-          from_before = from_before || found->second != digest;
-        }
-      }
-      started_again = started_again || from_before;
-      if (holds_sought && !from_before) holding.emplace_back(&listed, holds_now);
+      const FreedLeaf leaf = Weigh(listed);
+      const bool unnamed_show_it =
+          leaf.unnamed > 0 && (index_whole || leaf.at_named <= leaf.unnamed);
+      started_again = started_again || leaf.above || leaf.from_before || unnamed_show_it;
+      if (leaf.holds_sought && !leaf.from_before) holding.emplace_back(&listed, leaf.holds_now);
     }
     std::vector<PageNumber> freed;
     for (const auto& [listed, holds_now] : holding) {

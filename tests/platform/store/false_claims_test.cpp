@@ -757,6 +757,54 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   }
 }
 
+// A freed leaf whose rows stand at the rowids that the index names for them is of now. Where the
+// tree lacks every leaf that holds those rows now, and the index lacks the cells of some of them,
+// so that no page left names their keys, the keys that it lacks are explained by the cells that it
+// lost, and show no erase: the freed leaf gives the rows that the index still names.
+TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacksSome) {
+  // The freed page with the most rows of now, those rows' keys, and the leaves of now that hold
+  // them.
+  std::map<int, std::map<std::string, int>> of_now;  // By freed page: the leaf of each key.
+  for (const std::string& rowid : Visitor(file_).Run("SELECT rowid FROM preferences")) {
+    for (const int page : listed_) {
+      if (!CellOf(PageOf(now_, page), std::stoll(rowid))) continue;
+      const std::string key =
+          Visitor(file_).Run("SELECT key FROM preferences WHERE rowid = " + rowid).at(0);
+      of_now[page][key] = LeafOf(std::stoll(rowid));
+    }
+  }
+  const auto most = std::ranges::max_element(of_now, [](const auto& one, const auto& other) {
+    return one.second.size() < other.second.size();
+  });
+  ASSERT_NE(most, of_now.end());
+  ASSERT_GE(most->second.size(), 6U) << "a freed page holds rows of now";
+  std::set<int> lost;
+  for (const auto& [key, leaf] : most->second) lost.insert(leaf);
+  PreferenceMap left = AllBut(file_, lost);
+  std::string bytes = now_;
+  std::size_t row = 0;
+  for (const auto& [key, leaf] : most->second) {
+    if (row++ % 3 != 0) {
+      left[key] = whole_.at(key);
+      continue;
+    }
+    // Its cell on the index, from the record's header on: its size, and the types of the key and
+    // the rowid.
+    for (const int index_leaf : Pages(kIndex, "leaf")) {
+      const std::size_t found = PageOf(now_, index_leaf).find(key);
+      if (found == std::string::npos) continue;
+      const std::size_t at = At(index_leaf) + found - 3;
+      ASSERT_EQ(bytes.at(at), 3) << "a header of three bytes";
+      bytes.replace(at, key.size() + 3, key.size() + 3, '\0');
+    }
+  }
+  for (const int leaf : lost) PutPage(bytes, leaf, std::string(kPageSize, '\0'));
+  Restore(bytes);
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(*loaded == left) << Difference(*loaded, left);
+}
+
 // A page of the index older than the tree names older rows of some keys, which the freed pages may
 // still hold. Where it stands in the place of a page of now, beside a lost leaf, the tree or the
 // lost leaves show that it is older, so that none of what it names is taken from the freed pages.
