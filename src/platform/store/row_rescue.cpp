@@ -323,9 +323,11 @@ class Rescue {
     const bool weighed = !weighing_.listed.empty();
     const std::vector<PageNumber> lost =
         searched ? FindLostLeaves(weighed) : std::vector<PageNumber>();
-    if (weighed) WeighIndex(holding);
+    // A page of the index that is older than the tree names older rows, however whole it looks.
+    const bool index_older = weighed && WeighIndex(holding);
+    const bool index_names_all = index_whole && !index_older;
     const std::vector<PageNumber> freed =
-        sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves(index_whole);
+        sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves(index_names_all);
     weighing_ = {};
     // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
     // as long as the header counts as many more free pages: what was erased stays erased. Beside
@@ -775,6 +777,7 @@ class Rescue {
     std::size_t entries = 0;
     for (const PageNumber number : index.pages) {
       std::vector<const std::string*>& page = weighing_.index_pages.emplace_back();
+      ++weighing_.on_trees;
       ForEachPayload(number, std::nullopt, [&](const TreeCell& cell, ByteView payload) {
         ++cells;
         const std::optional<Row> entry = IndexEntry(cell, payload);
@@ -875,25 +878,32 @@ class Rescue {
   // The tree belies it where it holds one of its keys at another rowid only, and a lost leaf where
   // it holds one at a higher rowid: the page is older than they are, or from before an erase.
   // What a page that is borne out and not belied names and the tree lacks is sought on the freed
-  // leaves.
-  void WeighIndex(const std::vector<const Tree*>& trees) {
+  // leaves. Whether the tree belies a page of an index's tree, which then does not name every row
+  // that the store holds, however whole it looks.
+  bool WeighIndex(const std::vector<const Tree*>& trees) {
     const Held& held = HeldBy(trees);
-    for (const std::vector<const std::string*>& page : weighing_.index_pages) {
+    bool tree_older = false;
+    for (std::size_t at = 0; at < weighing_.index_pages.size(); ++at) {
+      const std::vector<const std::string*>& page = weighing_.index_pages[at];
       bool borne_out = false;
+      bool belied_by_tree = false;
       bool belied = false;
       for (const std::string* entry : page) {
         const bool at_rowid = held.entries.contains(*entry);
         borne_out = borne_out || at_rowid || weighing_.on_lost.contains(*entry);
         const auto on_lost = weighing_.newest_on_lost.find(std::string(KeyPart(*entry)));
-        belied = belied || (!at_rowid && held.keys.contains(KeyPart(*entry))) ||
+        belied_by_tree = belied_by_tree || (!at_rowid && held.keys.contains(KeyPart(*entry)));
+        belied = belied || belied_by_tree ||
                  (on_lost != weighing_.newest_on_lost.end() && on_lost->second > RowidPart(*entry));
       }
+      tree_older = tree_older || (belied_by_tree && at < weighing_.on_trees);
       if (!borne_out || belied) continue;
       for (const std::string* entry : page) {
         weighing_.trusted.emplace(KeyPart(*entry), RowidPart(*entry));
         if (!held.entries.contains(*entry)) sought_.insert(*entry);
       }
     }
+    return tree_older;
   }
 
   // The leaves of the table on the list of free pages, each read once, and only where it holds
@@ -951,18 +961,19 @@ class Rescue {
   // last kind is from before the erase, and is not read though it holds other rows as they do, as
   // where the game was played again with the same first saves. Where any freed row shows an erase,
   // only a freed leaf that holds a row as the tree or a lost leaf holds it is read. But where the
-  // index lacks pages or cells, those may have named the keys that no page names: they show no
-  // erase on a leaf more of whose rows stand at the rowids that the index names, as on a leaf
-  // freed since, than not, since after an erase a row stands at such a rowid only where the game
-  // saved the same key at the same turn again.
-  std::vector<PageNumber> FindFreedLeaves(bool index_whole) {
+  // index does not name every row, as where it lacks pages or cells or the tree belies a page of
+  // its tree, what it lacks may have named the keys that no page names: they show no erase on a
+  // leaf more of whose rows stand at the rowids that the index names, as on a leaf freed since,
+  // than not, since after an erase a row stands at such a rowid only where the game saved the
+  // same key at the same turn again.
+  std::vector<PageNumber> FindFreedLeaves(bool index_names_all) {
     bool started_again = false;
     std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
     for (const ListedLeaf& listed : weighing_.listed) {
       if (roles_.Of(listed.page) != nullptr) continue;
       const FreedLeaf leaf = Weigh(listed);
       const bool unnamed_show_it =
-          leaf.unnamed > 0 && (index_whole || leaf.at_named <= leaf.unnamed);
+          leaf.unnamed > 0 && (index_names_all || leaf.at_named <= leaf.unnamed);
       started_again = started_again || leaf.above || leaf.from_before || unnamed_show_it;
       if (leaf.holds_sought && !leaf.from_before) holding.emplace_back(&listed, leaf.holds_now);
     }
@@ -1073,6 +1084,7 @@ class Rescue {
     std::unordered_map<PageNumber, Entries> own;  // By leaf of the trees that hold the rows.
     std::optional<Held> held;
     std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
+    std::size_t on_trees = 0;                      // Of those, the first are of the indexes' trees.
     std::unordered_set<std::string> off_the_tree;  // Named by pages of the index that no tree
                                                    // reaches.
     std::unordered_map<std::string, std::size_t> on_lost;  // The rows on lost leaves, with digests.

@@ -643,15 +643,25 @@ void Save(Visitor& store, const Saves& saves) {
 // stand on other leaves now; others are older rows of keys saved since.
 class SavedAgain : public FalseClaims {
  protected:
-  void SetUp() override {
+  void SetUp() override { Play(false); }
+
+  // The game as above, where the saves are of the keys in their order or, where `alternate`, of
+  // one of the first half of them and one of the second in turn, so that the rows of a leaf are
+  // named across the index's leaves.
+  void Play(bool alternate) {
+    fs::remove_all(file_.parent_path());
     fs::create_directories(file_.parent_path());
     Visitor store = StoreKeepingFreedBytes(file_);
-    Save(store, Rounds(kStory, 300, 1, "older", 60, "_c0"));
+    const Saves in_order = Rounds(kStory, 300, 1, "older", 60, "_c0");
+    Saves first = in_order;
+    for (std::size_t save = 0; alternate && save < first.size(); ++save) {
+      first[save].first = in_order[(save + save % 2 * first.size() / 2) % first.size()].first;
+    }
+    Save(store, first);
     older_ = Bytes(file_);
-    const Saves first_250 = Rounds(kStory, 250, 1, "newer", 60, "_c0");
     Saves again;
-    for (std::size_t key = 0; key < first_250.size(); ++key) {
-      if (key % 8 != 0) again.push_back(first_250[key]);
+    for (std::size_t save = 0; save < 250; ++save) {
+      if (save % 8 != 0) again.emplace_back(first[save].first, "newer" + std::string(60, '.'));
     }
     Save(store, again);
     whole_ = ReadBySqlite(file_, std::nullopt);
@@ -663,6 +673,37 @@ class SavedAgain : public FalseClaims {
   bool Freed(std::int64_t rowid) const {
     return std::ranges::any_of(
         listed_, [&](int page) { return CellOf(PageOf(now_, page), rowid).has_value(); });
+  }
+
+  // The rows of now on the freed page that holds the most of them: the key of each, with the leaf
+  // of now that holds it.
+  std::map<std::string, int> RowsOfNowOnAFreedPage() const {
+    std::map<int, std::map<std::string, int>> of_now;  // By freed page.
+    for (const std::string& rowid : Visitor(file_).Run("SELECT rowid FROM preferences")) {
+      for (const int page : listed_) {
+        if (!CellOf(PageOf(now_, page), std::stoll(rowid))) continue;
+        const std::string key =
+            Visitor(file_).Run("SELECT key FROM preferences WHERE rowid = " + rowid).at(0);
+        of_now[page][key] = LeafOf(std::stoll(rowid));
+      }
+    }
+    const auto most = std::ranges::max_element(of_now, [](const auto& one, const auto& other) {
+      return one.second.size() < other.second.size();
+    });
+    return most == of_now.end() ? std::map<std::string, int>() : most->second;
+  }
+
+  // Overwrites the cell of one of the leaves `index` of the index that names `key`, from its
+  // record's header on: its size, and the types of the key and the rowid, then the key.
+  void OverwriteCellOfTheIndex(std::string& bytes, const std::vector<int>& index,
+                               const std::string& key) const {
+    for (const int leaf : index) {
+      const std::size_t found = PageOf(now_, leaf).find(key);
+      if (found == std::string::npos) continue;
+      const std::size_t at = At(leaf) + found - 3;
+      ASSERT_EQ(bytes.at(at), 3) << "a header of three bytes";
+      bytes.replace(at, key.size() + 3, key.size() + 3, '\0');
+    }
   }
 
   // The leaf of now whose rows stand at `rowid`.
@@ -759,50 +800,49 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
 
 // A freed leaf whose rows stand at the rowids that the index names for them is of now. Where the
 // tree lacks every leaf that holds those rows now, and the index lacks the cells of some of them,
-// so that no page left names their keys, the keys that it lacks are explained by the cells that it
-// lost, and show no erase: the freed leaf gives the rows that the index still names.
+// or a page of it stands as it stood before they were saved, so that no page left names their
+// keys, the keys that it lacks are explained by what it lost, and show no erase: the freed leaf
+// gives the rows that the index still names.
 TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacksSome) {
-  // The freed page with the most rows of now, those rows' keys, and the leaves of now that hold
-  // them.
-  std::map<int, std::map<std::string, int>> of_now;  // By freed page: the leaf of each key.
-  for (const std::string& rowid : Visitor(file_).Run("SELECT rowid FROM preferences")) {
-    for (const int page : listed_) {
-      if (!CellOf(PageOf(now_, page), std::stoll(rowid))) continue;
-      const std::string key =
-          Visitor(file_).Run("SELECT key FROM preferences WHERE rowid = " + rowid).at(0);
-      of_now[page][key] = LeafOf(std::stoll(rowid));
-    }
-  }
-  const auto most = std::ranges::max_element(of_now, [](const auto& one, const auto& other) {
-    return one.second.size() < other.second.size();
-  });
-  ASSERT_NE(most, of_now.end());
-  ASSERT_GE(most->second.size(), 6U) << "a freed page holds rows of now";
+  Play(true);
+  const std::map<std::string, int> of_now = RowsOfNowOnAFreedPage();
+  ASSERT_GE(of_now.size(), 6U) << "a freed page holds rows of now";
   std::set<int> lost;
-  for (const auto& [key, leaf] : most->second) lost.insert(leaf);
-  PreferenceMap left = AllBut(file_, lost);
-  std::string bytes = now_;
-  std::size_t row = 0;
-  for (const auto& [key, leaf] : most->second) {
-    if (row++ % 3 != 0) {
-      left[key] = whole_.at(key);
-      continue;
+  for (const auto& [key, leaf] : of_now) lost.insert(leaf);
+  // The leaf of the index that names the fewest of them, but some.
+  const auto naming = [&](int leaf) {
+    return std::ranges::count_if(of_now, [&](const auto& row) {
+      return PageOf(now_, leaf).find(row.first) != std::string::npos;
+    });
+  };
+  const std::vector<int> index = Pages(kIndex, "leaf");
+  std::vector<int> index_leaves = index;
+  std::erase_if(index_leaves, [&](int leaf) { return naming(leaf) == 0; });
+  ASSERT_GE(index_leaves.size(), 2U) << "the rows are named across the index's leaves";
+  const int fewest = *std::ranges::min_element(
+      index_leaves, [&](int one, int other) { return naming(one) < naming(other); });
+  ASSERT_EQ(PageOf(older_, fewest)[0], PageOf(now_, fewest)[0]) << "a leaf of the index then";
+  const PreferenceMap others = AllBut(file_, lost);
+  for (const bool older_page : {false, true}) {
+    SCOPED_TRACE(older_page ? "that leaf of the index as it stood before"
+                            : "the cells of the index that name a third of them");
+    PreferenceMap left = others;
+    std::string bytes = now_;
+    if (older_page) PutPage(bytes, fewest, PageOf(older_, fewest));
+    std::size_t row = 0;
+    for (const auto& [key, leaf] : of_now) {
+      if (older_page ? PageOf(now_, fewest).find(key) == std::string::npos : row++ % 3 != 0) {
+        left[key] = whole_.at(key);
+      } else if (!older_page) {
+        OverwriteCellOfTheIndex(bytes, index, key);
+      }
     }
-    // Its cell on the index, from the record's header on: its size, and the types of the key and
-    // the rowid.
-    for (const int index_leaf : Pages(kIndex, "leaf")) {
-      const std::size_t found = PageOf(now_, index_leaf).find(key);
-      if (found == std::string::npos) continue;
-      const std::size_t at = At(index_leaf) + found - 3;
-      ASSERT_EQ(bytes.at(at), 3) << "a header of three bytes";
-      bytes.replace(at, key.size() + 3, key.size() + 3, '\0');
-    }
+    for (const int leaf : lost) PutPage(bytes, leaf, std::string(kPageSize, '\0'));
+    Restore(bytes);
+    const std::optional<PreferenceMap> loaded = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded == left) << Difference(*loaded, left);
   }
-  for (const int leaf : lost) PutPage(bytes, leaf, std::string(kPageSize, '\0'));
-  Restore(bytes);
-  const std::optional<PreferenceMap> loaded = Load();
-  ASSERT_TRUE(loaded);
-  EXPECT_TRUE(*loaded == left) << Difference(*loaded, left);
 }
 
 // A page of the index older than the tree names older rows of some keys, which the freed pages may
