@@ -784,6 +784,7 @@ class Rescue {
         if (!entry) return;
         ++entries;
         page.push_back(&*named_.insert(EntryOf(*entry)).first);
+        weighing_.keys_on_trees.insert(KeyPart(*page.back()));
       });
     }
     return entries > 0 && entries == cells;
@@ -927,15 +928,17 @@ class Rescue {
     bool holds_now = false;    // A row as the tree or a lost leaf holds it.
     bool from_before = false;  // A row at the rowid of one there, with another value.
     bool above = false;        // A row at a rowid above the one that the index names for its key.
-    std::size_t unnamed = 0;   // Rows of keys that no page of the index that is borne out names,
-    std::size_t at_named = 0;  // and rows at the rowid that one names.
+    // Rows of keys that no page of the index that is borne out names, nor any of its tree, and
+    // rows at the rowid that a page borne out names.
+    std::size_t unnamed = 0;
+    std::size_t at_named = 0;
   };
   FreedLeaf Weigh(const ListedLeaf& listed) const {
     FreedLeaf leaf;
     for (const auto& [entry, digest] : listed.entries) {
       const auto named = weighing_.trusted.find(KeyPart(entry));
       if (named == weighing_.trusted.end()) {
-        ++leaf.unnamed;
+        leaf.unnamed += weighing_.keys_on_trees.contains(KeyPart(entry)) ? 0 : 1;
       } else {
         leaf.above = leaf.above || RowidPart(entry) > named->second;
         leaf.at_named += RowidPart(entry) == named->second ? 1 : 0;
@@ -955,17 +958,17 @@ class Rescue {
   // with the chains of their long payloads claimed after those of the lost leaves. Rowids start
   // again after "Erase progress", so that a freed row at the rowid that the index names may be one
   // erased. A freed row shows that the store was erased where no row of now can be like it: of a
-  // key that no page of the index that is borne out names, as the game deletes rows only to erase
-  // them all; at a rowid above the one that it names, as each save takes a higher one; or at the
-  // rowid of a row on the tree or a lost leaf, with another value. A leaf that holds a row of the
-  // last kind is from before the erase, and is not read though it holds other rows as they do, as
-  // where the game was played again with the same first saves. Where any freed row shows an erase,
-  // only a freed leaf that holds a row as the tree or a lost leaf holds it is read. But where the
-  // index does not name every row, as where it lacks pages or cells or the tree belies a page of
-  // its tree, what it lacks may have named the keys that no page names: they show no erase on a
-  // leaf more of whose rows stand at the rowids that the index names, as on a leaf freed since,
-  // than not, since after an erase a row stands at such a rowid only where the game saved the
-  // same key at the same turn again.
+  // key that no page of the index that is borne out names, nor any page of the index's tree at
+  // another rowid, as the game deletes rows only to erase them all; at a rowid above the one that
+  // it names, as each save takes a higher one; or at the rowid of a row on the tree or a lost leaf,
+  // with another value. A leaf that holds a row of the last kind is from before the erase, and is
+  // not read though it holds other rows as they do, as where the game was played again with the
+  // same first saves. Where any freed row shows an erase, only a freed leaf that holds a row as the
+  // tree or a lost leaf holds it is read. But where the index does not name every row, as where it
+  // lacks pages or cells or the tree belies a page of its tree, what it lacks may have named the
+  // keys that no page names: they show no erase on a leaf more of whose rows stand at the rowids
+  // that the index names, as on a leaf freed since, than not, since after an erase a row stands at
+  // such a rowid only where the game saved the same key at the same turn again.
   std::vector<PageNumber> FindFreedLeaves(bool index_names_all) {
     bool started_again = false;
     std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
@@ -1084,6 +1087,7 @@ class Rescue {
     std::unordered_map<PageNumber, Entries> own;  // By leaf of the trees that hold the rows.
     std::optional<Held> held;
     std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
+    std::unordered_set<std::string_view> keys_on_trees;        // Of `named_`.
     std::size_t on_trees = 0;                      // Of those, the first are of the indexes' trees.
     std::unordered_set<std::string> off_the_tree;  // Named by pages of the index that no tree
                                                    // reaches.

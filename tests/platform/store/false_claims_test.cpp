@@ -802,7 +802,8 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
 // tree lacks every leaf that holds those rows now, and the index lacks the cells of some of them,
 // or a page of it stands as it stood before they were saved, so that no page left names their
 // keys, the keys that it lacks are explained by what it lost, and show no erase: the freed leaf
-// gives the rows that the index still names.
+// gives the rows that the index still names. Nor do keys show an erase that such an older page
+// names, though only at older rowids, on a freed leaf of older copies.
 TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacksSome) {
   Play(true);
   const std::map<std::string, int> of_now = RowsOfNowOnAFreedPage();
@@ -819,21 +820,30 @@ TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacks
   std::vector<int> index_leaves = index;
   std::erase_if(index_leaves, [&](int leaf) { return naming(leaf) == 0; });
   ASSERT_GE(index_leaves.size(), 2U) << "the rows are named across the index's leaves";
-  const int fewest = *std::ranges::min_element(
+  const auto [fewest, most] = std::ranges::minmax(
       index_leaves, [&](int one, int other) { return naming(one) < naming(other); });
-  ASSERT_EQ(PageOf(older_, fewest)[0], PageOf(now_, fewest)[0]) << "a leaf of the index then";
+  for (const int leaf : {fewest, most}) {
+    ASSERT_EQ(PageOf(older_, leaf)[0], PageOf(now_, leaf)[0]) << "a leaf of the index then";
+  }
   const PreferenceMap others = AllBut(file_, lost);
-  for (const bool older_page : {false, true}) {
-    SCOPED_TRACE(older_page ? "that leaf of the index as it stood before"
-                            : "the cells of the index that name a third of them");
+  struct Case {
+    const char* name;
+    int older = 0;  // The leaf of the index that stands as it stood before, if any.
+  };
+  for (const auto& [name, older] : {
+           Case{"the cells of the index that name a third of them"},
+           Case{"the leaf of the index that names the fewest of them, as it stood before", fewest},
+           Case{"the leaf of the index that names the most of them, as it stood before", most},
+       }) {
+    SCOPED_TRACE(name);
     PreferenceMap left = others;
     std::string bytes = now_;
-    if (older_page) PutPage(bytes, fewest, PageOf(older_, fewest));
+    if (older != 0) PutPage(bytes, older, PageOf(older_, older));
     std::size_t row = 0;
     for (const auto& [key, leaf] : of_now) {
-      if (older_page ? PageOf(now_, fewest).find(key) == std::string::npos : row++ % 3 != 0) {
+      if (older != 0 ? PageOf(now_, older).find(key) == std::string::npos : row++ % 3 != 0) {
         left[key] = whole_.at(key);
-      } else if (!older_page) {
+      } else if (older == 0) {
         OverwriteCellOfTheIndex(bytes, index, key);
       }
     }
