@@ -729,8 +729,9 @@ class Rescue {
       // A row that its place in the tree does not allow, as on a stale copy of a leaf, is not
       // where SQLite looks for it by its rowid.
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
-      // A freed leaf gives only the rows sought, which a page of the index that the rows bear out
-      // names, whether or not the index's tree reaches that page.
+      // A freed leaf gives only the rows sought: those that a page of the index that the rows bear
+      // out names, whether or not the index's tree reaches that page, and where nothing shows an
+      // erase, those whose keys no page names.
       if (role == Role::kLostLeaf && owner == kFreedLeaves) {
         if (!sought_.contains(EntryOf(*row))) return;
       } else if (role == Role::kLostLeaf && named_only_ && !row->named) {
@@ -933,12 +934,19 @@ class Rescue {
     std::size_t unnamed = 0;
     std::size_t at_named = 0;
   };
+  // Whether no page of the index that is borne out names the key of `entry`, nor any page of the
+  // index's tree at another rowid.
+  bool Unnamed(std::string_view entry) const {
+    return !weighing_.trusted.contains(KeyPart(entry)) &&
+           !weighing_.keys_on_trees.contains(KeyPart(entry));
+  }
+
   FreedLeaf Weigh(const ListedLeaf& listed) const {
     FreedLeaf leaf;
     for (const auto& [entry, digest] : listed.entries) {
       const auto named = weighing_.trusted.find(KeyPart(entry));
       if (named == weighing_.trusted.end()) {
-        leaf.unnamed += weighing_.keys_on_trees.contains(KeyPart(entry)) ? 0 : 1;
+        leaf.unnamed += Unnamed(entry) ? 1 : 0;
       } else {
         leaf.above = leaf.above || RowidPart(entry) > named->second;
         leaf.at_named += RowidPart(entry) == named->second ? 1 : 0;
@@ -968,7 +976,9 @@ class Rescue {
   // lacks pages or cells or the tree belies a page of its tree, what it lacks may have named the
   // keys that no page names: they show no erase on a leaf more of whose rows stand at the rowids
   // that the index names, as on a leaf freed since, than not, since after an erase a row stands at
-  // such a rowid only where the game saved the same key at the same turn again.
+  // such a rowid only where the game saved the same key at the same turn again. Where nothing shows
+  // an erase, a freed leaf that is read gives the rows whose keys no page names as well, as a lost
+  // leaf does.
   std::vector<PageNumber> FindFreedLeaves(bool index_names_all) {
     bool started_again = false;
     std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
@@ -986,6 +996,9 @@ class Rescue {
       roles_.Stake(listed->page, {.role = Role::kLostLeaf, .owner = kFreedLeaves});
       freed.push_back(listed->page);
       NoteSpills(listed->leaf);
+      for (const auto& [entry, digest] : listed->entries) {
+        if (!started_again && Unnamed(entry)) sought_.insert(entry);
+      }
     }
     StakeSpills();
     return freed;

@@ -729,7 +729,8 @@ class SavedAgain : public FalseClaims {
 
 // Where a leaf of now is lost, the index names each of its rows with its rowid, so that a freed
 // page's copy of that row gives its value, though the index's root or the table's is lost as well:
-// then the index's leaves name them, but for those that only its root named. So it does where one
+// then the index's leaves name them, and the rows that only its root named come from the same
+// freed page, since nothing shows an erase. So it does where one
 // bit of the table's name in the schema is flipped, so that its tree is another table's: it holds
 // the table's rows all the same, and they bear the index out. And so it does where the schema names
 // a leaf of the index as its root: that leaf looks like a whole index, but the index's other
@@ -783,18 +784,12 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
       ASSERT_EQ(root, Root(kIndex)) << "the index's root, as a number of one byte";
       root = static_cast<char>(index_leaf);
     }
-    PreferenceMap left = expected;
-    for (const int page : also_lost) {
-      for (const std::string& key : most->second) {
-        if (PageOf(now_, page).find(key) != std::string::npos) left.erase(key);
-      }
-      PutPage(bytes, page, std::string(kPageSize, '\0'));
-    }
+    for (const int page : also_lost) PutPage(bytes, page, std::string(kPageSize, '\0'));
     PutPage(bytes, lost, std::string(kPageSize, '\0'));
     Restore(bytes);
     const std::optional<PreferenceMap> loaded = Load();
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(*loaded == left) << Difference(*loaded, left);
+    EXPECT_TRUE(*loaded == expected) << Difference(*loaded, expected);
   }
 }
 
@@ -802,8 +797,9 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
 // tree lacks every leaf that holds those rows now, and the index lacks the cells of some of them,
 // or a page of it stands as it stood before they were saved, so that no page left names their
 // keys, the keys that it lacks are explained by what it lost, and show no erase: the freed leaf
-// gives the rows that the index still names. Nor do keys show an erase that such an older page
-// names, though only at older rowids, on a freed leaf of older copies.
+// gives the rows that the index still names, and those whose keys no page names at all. Nor do
+// keys show an erase that such an older page names, though only at older rowids, on a freed leaf
+// of older copies; but their rows are not taken, since that page shows that they were saved since.
 TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacksSome) {
   Play(true);
   const std::map<std::string, int> of_now = RowsOfNowOnAFreedPage();
@@ -841,10 +837,9 @@ TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacks
     if (older != 0) PutPage(bytes, older, PageOf(older_, older));
     std::size_t row = 0;
     for (const auto& [key, leaf] : of_now) {
-      if (older != 0 ? PageOf(now_, older).find(key) == std::string::npos : row++ % 3 != 0) {
+      if (older == 0 && row++ % 3 == 0) OverwriteCellOfTheIndex(bytes, index, key);
+      if (older == 0 || PageOf(now_, older).find(key) == std::string::npos) {
         left[key] = whole_.at(key);
-      } else if (older == 0) {
-        OverwriteCellOfTheIndex(bytes, index, key);
       }
     }
     for (const int leaf : lost) PutPage(bytes, leaf, std::string(kPageSize, '\0'));
