@@ -929,10 +929,8 @@ class Rescue {
     bool holds_now = false;    // A row as the tree or a lost leaf holds it.
     bool from_before = false;  // A row at the rowid of one there, with another value.
     bool above = false;        // A row at a rowid above the one that the index names for its key.
-    // Rows of keys that no page of the index that is borne out names, nor any of its tree, and
-    // rows at the rowid that a page borne out names.
-    std::size_t unnamed = 0;
-    std::size_t at_named = 0;
+    std::size_t unnamed = 0;   // Rows that `Unnamed` tells,
+    std::size_t at_named = 0;  // and rows at the rowid that a page borne out names.
   };
   // Whether no page of the index that is borne out names the key of `entry`, nor any page of the
   // index's tree at another rowid.
@@ -944,10 +942,10 @@ class Rescue {
   FreedLeaf Weigh(const ListedLeaf& listed) const {
     FreedLeaf leaf;
     for (const auto& [entry, digest] : listed.entries) {
-      const auto named = weighing_.trusted.find(KeyPart(entry));
-      if (named == weighing_.trusted.end()) {
-        leaf.unnamed += Unnamed(entry) ? 1 : 0;
-      } else {
+      if (Unnamed(entry)) {
+        ++leaf.unnamed;
+      } else if (const auto named = weighing_.trusted.find(KeyPart(entry));
+                 named != weighing_.trusted.end()) {
         leaf.above = leaf.above || RowidPart(entry) > named->second;
         leaf.at_named += RowidPart(entry) == named->second ? 1 : 0;
       }
@@ -996,8 +994,9 @@ class Rescue {
       roles_.Stake(listed->page, {.role = Role::kLostLeaf, .owner = kFreedLeaves});
       freed.push_back(listed->page);
       NoteSpills(listed->leaf);
+      if (started_again) continue;
       for (const auto& [entry, digest] : listed->entries) {
-        if (!started_again && Unnamed(entry)) sought_.insert(entry);
+        if (Unnamed(entry)) sought_.insert(entry);
       }
     }
     StakeSpills();

@@ -706,6 +706,11 @@ class SavedAgain : public FalseClaims {
     }
   }
 
+  // Whether the page `leaf` of the index named `key` before any damage.
+  bool Names(int leaf, const std::string& key) const {
+    return PageOf(now_, leaf).find(key) != std::string::npos;
+  }
+
   // The leaf of now whose rows stand at `rowid`.
   int LeafOf(std::int64_t rowid) const {
     const std::vector<int> leaves = LeavesOf(file_);
@@ -729,12 +734,12 @@ class SavedAgain : public FalseClaims {
 
 // Where a leaf of now is lost, the index names each of its rows with its rowid, so that a freed
 // page's copy of that row gives its value, though the index's root or the table's is lost as well:
-// then the index's leaves name them, and the rows that only its root named come from the same
-// freed page, since nothing shows an erase. So it does where one
-// bit of the table's name in the schema is flipped, so that its tree is another table's: it holds
-// the table's rows all the same, and they bear the index out. And so it does where the schema names
-// a leaf of the index as its root: that leaf looks like a whole index, but the index's other
-// leaves, which no tree reaches, name the rest, and the tree bears them out.
+// then the index's leaves name them, and the rows that only its root named come from the same freed
+// page, since nothing shows an erase. So it does where one bit of the table's name in the schema is
+// flipped, so that its tree is another table's: it holds the table's rows all the same, and they
+// bear the index out. And so it does where the schema names a leaf of the index as its root: that
+// leaf looks like a whole index, but the index's other leaves, which no tree reaches, name the
+// rest, and the tree bears them out.
 TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   // The leaf of now with the most rows on the freed pages, and those rows.
   std::map<int, Strings> copied;  // By leaf.
@@ -755,9 +760,8 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
   const std::vector<int> index_leaves = Pages(kIndex, "leaf");
   ASSERT_GE(index_leaves.size(), 2U);
   const auto naming = [&](int leaf) {
-    return std::ranges::count_if(most->second, [&](const std::string& key) {
-      return PageOf(now_, leaf).find(key) != std::string::npos;
-    });
+    return std::ranges::count_if(most->second,
+                                 [&](const std::string& key) { return Names(leaf, key); });
   };
   const int index_leaf = *std::ranges::min_element(
       index_leaves, [&](int one, int other) { return naming(one) < naming(other); });
@@ -808,9 +812,7 @@ TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacks
   for (const auto& [key, leaf] : of_now) lost.insert(leaf);
   // The leaf of the index that names the fewest of them, but some.
   const auto naming = [&](int leaf) {
-    return std::ranges::count_if(of_now, [&](const auto& row) {
-      return PageOf(now_, leaf).find(row.first) != std::string::npos;
-    });
+    return std::ranges::count_if(of_now, [&](const auto& row) { return Names(leaf, row.first); });
   };
   const std::vector<int> index = Pages(kIndex, "leaf");
   std::vector<int> index_leaves = index;
@@ -838,7 +840,7 @@ TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacks
     std::size_t row = 0;
     for (const auto& [key, leaf] : of_now) {
       if (older == 0 && row++ % 3 == 0) OverwriteCellOfTheIndex(bytes, index, key);
-      if (older == 0 || PageOf(now_, older).find(key) == std::string::npos) {
+      if (older == 0 || !Names(older, key)) {
         left[key] = whole_.at(key);
       }
     }
