@@ -844,10 +844,10 @@ class Rescue {
   };
 
   // The rows that the trees that hold the table's rows hold where SQLite would look for them,
-  // with their digests, and their keys.
+  // with their digests, and the highest rowid at which they hold each key.
   struct Held {
     std::unordered_map<std::string, std::size_t> entries;
-    std::unordered_set<std::string_view> keys;  // Of `entries`.
+    std::unordered_map<std::string_view, Rowid> newest;  // By key of `entries`: the highest rowid.
   };
   const Held& HeldBy(const std::vector<const Tree*>& trees) {
     if (weighing_.held) return *weighing_.held;
@@ -857,7 +857,8 @@ class Rescue {
         if (!roles_.Holds(place.page, Role::kTree, tree->owner)) continue;
         for (auto& [entry, digest] : weighing_.own[place.page]) {
           const auto added = held.entries.emplace(std::move(entry), digest).first;
-          held.keys.insert(KeyPart(added->first));
+          Rowid& newest = held.newest[KeyPart(added->first)];
+          newest = std::max(newest, RowidPart(added->first));
         }
       }
     }
@@ -894,7 +895,7 @@ class Rescue {
         const bool at_rowid = held.entries.contains(*entry);
         borne_out = borne_out || at_rowid || weighing_.on_lost.contains(*entry);
         const auto on_lost = weighing_.newest_on_lost.find(std::string(KeyPart(*entry)));
-        belied_by_tree = belied_by_tree || (!at_rowid && held.keys.contains(KeyPart(*entry)));
+        belied_by_tree = belied_by_tree || (!at_rowid && held.newest.contains(KeyPart(*entry)));
         belied = belied || belied_by_tree ||
                  (on_lost != weighing_.newest_on_lost.end() && on_lost->second > RowidPart(*entry));
       }
@@ -933,10 +934,18 @@ class Rescue {
     std::size_t at_named = 0;  // and rows at the rowid that a page borne out names.
   };
   // Whether no page of the index that is borne out names the key of `entry`, nor any page of the
-  // index's tree at another rowid.
+  // index's tree at another rowid, and neither the tree nor a lost leaf holds it at that rowid or a
+  // higher one, as they hold a key saved again since.
   bool Unnamed(std::string_view entry) const {
     return !weighing_.trusted.contains(KeyPart(entry)) &&
-           !weighing_.keys_on_trees.contains(KeyPart(entry));
+           !weighing_.keys_on_trees.contains(KeyPart(entry)) && !HeldSince(entry);
+  }
+  bool HeldSince(std::string_view entry) const {
+    const Rowid rowid = RowidPart(entry);
+    const auto on_tree = weighing_.held->newest.find(KeyPart(entry));
+    if (on_tree != weighing_.held->newest.end() && on_tree->second >= rowid) return true;
+    const auto on_lost = weighing_.newest_on_lost.find(std::string(KeyPart(entry)));
+    return on_lost != weighing_.newest_on_lost.end() && on_lost->second >= rowid;
   }
 
   FreedLeaf Weigh(const ListedLeaf& listed) const {
@@ -965,17 +974,18 @@ class Rescue {
   // again after "Erase progress", so that a freed row at the rowid that the index names may be one
   // erased. A freed row shows that the store was erased where no row of now can be like it: of a
   // key that no page of the index that is borne out names, nor any page of the index's tree at
-  // another rowid, as the game deletes rows only to erase them all; at a rowid above the one that
-  // it names, as each save takes a higher one; or at the rowid of a row on the tree or a lost leaf,
-  // with another value. A leaf that holds a row of the last kind is from before the erase, and is
-  // not read though it holds other rows as they do, as where the game was played again with the
-  // same first saves. Where any freed row shows an erase, only a freed leaf that holds a row as the
-  // tree or a lost leaf holds it is read. But where the index does not name every row, as where it
-  // lacks pages or cells or the tree belies a page of its tree, what it lacks may have named the
-  // keys that no page names: they show no erase on a leaf more of whose rows stand at the rowids
-  // that the index names, as on a leaf freed since, than not, since after an erase a row stands at
-  // such a rowid only where the game saved the same key at the same turn again. Where nothing shows
-  // an erase, a freed leaf that is read gives the rows whose keys no page names as well, as a lost
+  // another rowid, and that the tree or a lost leaf does not hold at that rowid or a higher one, as
+  // the game deletes rows only to erase them all; at a rowid above the one that it names, as each
+  // save takes a higher one; or at the rowid of a row on the tree or a lost leaf, with another
+  // value. A leaf that holds a row of the last kind is from before the erase, and is not read
+  // though it holds other rows as they do, as where the game was played again with the same first
+  // saves. Where any freed row shows an erase, only a freed leaf that holds a row as the tree or a
+  // lost leaf holds it is read. But where the index does not name every row, as where it lacks
+  // pages or cells or the tree belies a page of its tree, what it lacks may have named the keys
+  // that no page names: they show no erase on a leaf more of whose rows stand at the rowids that
+  // the index names, as on a leaf freed since, than not, since after an erase a row stands at such
+  // a rowid only where the game saved the same key at the same turn again. Where nothing shows an
+  // erase, a freed leaf that is read gives the rows whose keys no page names as well, as a lost
   // leaf does.
   std::vector<PageNumber> FindFreedLeaves(bool index_names_all) {
     bool started_again = false;

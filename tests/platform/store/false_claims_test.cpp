@@ -658,6 +658,7 @@ class SavedAgain : public FalseClaims {
       first[save].first = in_order[(save + save % 2 * first.size() / 2) % first.size()].first;
     }
     Save(store, first);
+    first_ = first;
     older_ = Bytes(file_);
     Saves again;
     for (std::size_t save = 0; save < 250; ++save) {
@@ -694,15 +695,19 @@ class SavedAgain : public FalseClaims {
   }
 
   // Overwrites the cell of one of the leaves `index` of the index that names `key`, from its
-  // record's header on: its size, and the types of the key and the rowid, then the key.
+  // record's header on: its size, and the types of the key and the rowid, then the key. The cell is
+  // the one that a pointer of the page leads to, not an older copy of it in the page's free space.
   void OverwriteCellOfTheIndex(std::string& bytes, const std::vector<int>& index,
                                const std::string& key) const {
     for (const int leaf : index) {
-      const std::size_t found = PageOf(now_, leaf).find(key);
-      if (found == std::string::npos) continue;
-      const std::size_t at = At(leaf) + found - 3;
-      ASSERT_EQ(bytes.at(at), 3) << "a header of three bytes";
-      bytes.replace(at, key.size() + 3, key.size() + 3, '\0');
+      const std::string page = PageOf(now_, leaf);
+      for (std::size_t cell = 0; cell < NumberAt(page, 3, 2); ++cell) {
+        // A payload of less than 128 bytes, whose size takes one byte.
+        const auto at = static_cast<std::size_t>(NumberAt(page, 8 + 2 * cell, 2)) + 1;
+        if (page.compare(at + 3, key.size(), key) != 0) continue;
+        ASSERT_EQ(page.at(at), 3) << "a header of three bytes";
+        bytes.replace(At(leaf) + at, key.size() + 3, key.size() + 3, '\0');
+      }
     }
   }
 
@@ -725,7 +730,24 @@ class SavedAgain : public FalseClaims {
     return 0;
   }
 
+  // The keys of the rows from the first saves that freed pages still hold and the table no longer
+  // does, of keys whose rows of now stand on leaves other than `lost`.
+  Strings OlderRowsOnFreedPages(const std::set<int>& lost) const {
+    Strings keys;
+    for (std::int64_t rowid = 1; rowid <= std::ssize(first_); ++rowid) {
+      const std::string& key = first_[static_cast<std::size_t>(rowid - 1)].first;
+      const Strings now =
+          Visitor(file_).Run("SELECT rowid FROM preferences WHERE key = '" + key + "'");
+      if (Freed(rowid) && now.at(0) != std::to_string(rowid) &&
+          !lost.contains(LeafOf(std::stoll(now.at(0))))) {
+        keys.push_back(key);
+      }
+    }
+    return keys;
+  }
+
   static inline const std::string kStory = "story_progress_p0_l0_m";
+  Saves first_;
   std::string older_;
   PreferenceMap whole_;
   std::string now_;
@@ -804,6 +826,8 @@ TEST_F(SavedAgain, ARowThatTheIndexNamesComesBackFromAFreedCopyOfItsLostLeaf) {
 // gives the rows that the index still names, and those whose keys no page names at all. Nor do
 // keys show an erase that such an older page names, though only at older rowids, on a freed leaf
 // of older copies; but their rows are not taken, since that page shows that they were saved since.
+// Nor do the keys of the freed leaf's older rows where the index lacks the cells that name them,
+// as the tree, or the lost leaves where the table's root is lost, hold them at higher rowids.
 TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacksSome) {
   Play(true);
   const std::map<std::string, int> of_now = RowsOfNowOnAFreedPage();
@@ -824,22 +848,39 @@ TEST_F(SavedAgain, AFreedLeafOfRowsOfNowGivesWhatTheIndexStillNamesThoughItLacks
     ASSERT_EQ(PageOf(older_, leaf)[0], PageOf(now_, leaf)[0]) << "a leaf of the index then";
   }
   const PreferenceMap others = AllBut(file_, lost);
+  const Strings older_rows = OlderRowsOnFreedPages(lost);
+  ASSERT_FALSE(older_rows.empty()) << "freed pages hold older rows of keys saved since";
   struct Case {
     const char* name;
     int older = 0;  // The leaf of the index that stands as it stood before, if any.
+    // Of each `of` of them, the first `overwritten` have the cells of the index that name them
+    // overwritten; and where `of_older`, so have those that name the keys of the older rows.
+    std::size_t overwritten = 0;
+    std::size_t of = 1;
+    bool of_older = false;
+    bool root_lost = false;  // Whether the table's root is lost too, so that no tree holds a row.
   };
-  for (const auto& [name, older] : {
-           Case{"the cells of the index that name a third of them"},
+  for (const auto& [name, older, overwritten, of, of_older, root_lost] : {
+           Case{"the cells of the index that name a third of them", 0, 1, 3},
            Case{"the leaf of the index that names the fewest of them, as it stood before", fewest},
            Case{"the leaf of the index that names the most of them, as it stood before", most},
+           Case{"the cells of the index that name two of five of them, and the older rows' keys", 0,
+                2, 5, true},
+           Case{"the cells of the index that name two of five of them, and the older rows' keys, "
+                "and the table's root",
+                0, 2, 5, true, true},
        }) {
     SCOPED_TRACE(name);
     PreferenceMap left = others;
     std::string bytes = now_;
     if (older != 0) PutPage(bytes, older, PageOf(older_, older));
+    if (root_lost) PutPage(bytes, Root("preferences"), std::string(kPageSize, '\0'));
+    for (const std::string& key : of_older ? older_rows : Strings()) {
+      OverwriteCellOfTheIndex(bytes, index, key);
+    }
     std::size_t row = 0;
     for (const auto& [key, leaf] : of_now) {
-      if (older == 0 && row++ % 3 == 0) OverwriteCellOfTheIndex(bytes, index, key);
+      if (row++ % of < overwritten) OverwriteCellOfTheIndex(bytes, index, key);
       if (older == 0 || !Names(older, key)) {
         left[key] = whole_.at(key);
       }
