@@ -55,11 +55,6 @@ struct Row {
   std::vector<Field> fields;
 };
 
-std::uint64_t FieldSize(std::uint64_t type) {
-  constexpr std::array<std::uint64_t, 12> kSizes = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-  return type < kSizes.size() ? kSizes.at(type) : (type - 12) / 2;
-}
-
 bool IsText(const Field& field) { return field.type >= 13 && field.type % 2 == 1; }
 bool IsInteger(const Field& field) {
   return (field.type >= 1 && field.type <= 6) || field.type == 8 || field.type == 9;

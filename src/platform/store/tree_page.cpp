@@ -129,6 +129,23 @@ std::vector<Span> FindCells(ByteView page, const Header& header, bool& sound) {
   return cells;
 }
 
+// Whether a cell's payload reads as a record: a header whose types end where it says, and columns
+// that take just the bytes that the cell gives the payload, as every record that SQLite writes.
+bool ReadsAsARecord(ByteView page, const TreeCell& cell) {
+  ByteReader reader(page, cell.local_at);
+  const std::optional<std::uint64_t> header = reader.Varint();
+  const std::size_t header_end = cell.local_at + static_cast<std::size_t>(header.value_or(0));
+  if (!header || *header > cell.local || header_end < reader.at()) return false;
+  std::uint64_t bytes = *header;
+  while (reader.at() < header_end) {
+    const std::optional<std::uint64_t> type = reader.Varint();
+    if (!type || *type == 10 || *type == 11) return false;
+    bytes += FieldSize(*type);
+    if (bytes > cell.size) return false;
+  }
+  return reader.at() == header_end && bytes == cell.size;
+}
+
 // The most cells that share no byte, found each time as the one that ends first of those that
 // begin past the last one found.
 std::vector<bool> Apart(const std::vector<Span>& cells) {
@@ -158,12 +175,26 @@ std::optional<TreePage> ReadTreePage(ByteView page, PageNumber number) {
   const std::vector<Span> cells = FindCells(page, *header, tree.sound);
   const std::vector<bool> apart = Apart(cells);
   tree.sound = tree.sound && std::ranges::count(apart, true) == std::ssize(cells);
-  std::size_t room = page.size();  // For cells that share bytes with those.
+  // Of the cells that share bytes with those, those whose payloads read as records first, then
+  // the others, in the order of the pointers, as many as one more page's bytes hold.
+  std::vector<bool> kept = apart;
+  std::vector<bool> records(cells.size(), false);
+  for (std::size_t cell = 0; cell < cells.size() && header->kind != PageKind::kTableInterior;
+       ++cell) {
+    records[cell] = !apart[cell] &&
+                    ReadsAsARecord(page, ReadCell(page, cells[cell].begin, header->kind)->first);
+  }
+  std::size_t room = page.size();
+  for (const bool first : {true, false}) {
+    for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+      const std::size_t size = cells[cell].end - cells[cell].begin;
+      if (kept[cell] || records[cell] != first || size > room) continue;
+      room -= size;
+      kept[cell] = true;
+    }
+  }
   for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-    const std::size_t size = cells[cell].end - cells[cell].begin;
-    if (!apart[cell] && size > room) continue;
-    if (!apart[cell]) room -= size;
-    tree.cells.push_back(ReadCell(page, cells[cell].begin, header->kind)->first);
+    if (kept[cell]) tree.cells.push_back(ReadCell(page, cells[cell].begin, header->kind)->first);
   }
   return tree;
 }

@@ -3,6 +3,7 @@
 // itself is taken before it is checked against the bytes that are there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,6 +41,12 @@ inline constexpr std::size_t kLargestPageSize = 65536;
 // A page is named by four bytes wherever the file points to one, which `Word` reads.
 inline constexpr std::size_t kPageNumberSize = 4;
 
+// The bytes of a record's column of serial type `type`.
+inline std::uint64_t FieldSize(std::uint64_t type) {
+  constexpr std::array<std::uint64_t, 12> kSizes = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+  return type < kSizes.size() ? kSizes.at(type) : (type - 12) / 2;
+}
+
 struct TreeCell {
   PageNumber child = 0;  // Of an interior page: the page below it.
   // Of a table: the rowid of a leaf's row, or the highest rowid below an interior cell.
@@ -55,8 +62,8 @@ struct TreePage {
   PageNumber right = 0;  // Of an interior page, the page after its last cell.
   // Every one that makes sense, once, in the order of the page's pointers, as SQLite reads them.
   // No two cells of a sound page share a byte. Where some do, the most cells that share none are
-  // kept, and of the others as many as one more page's bytes hold, so that a page gives at most
-  // twice its own bytes however its pointers lead.
+  // kept, and of the others as many as one more page's bytes hold, those whose payloads read as
+  // records first, so that a page gives at most twice its own bytes however its pointers lead.
   std::vector<TreeCell> cells;
   bool sound = true;  // Whether the header and every pointer and cell made sense, and no two met.
 };

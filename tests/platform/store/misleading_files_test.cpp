@@ -861,6 +861,89 @@ TEST_F(MisleadingFiles, EveryCellThatSqliteReadsIsReadThoughAFalseCellLiesOverIt
   }
 }
 
+// A stray write over a leaf of 64 KiB: eight of its cells now read as false cells of 8 KiB each
+// over the rest of the page, at rowid 1, so that SQLite still finds the others by their rowids, and
+// the cell before one of those claims two bytes of it more, so that it ends first. Together they
+// claim a page's bytes more than the page holds, but the payload of the one that SQLite finds still
+// reads as a record, as theirs do not, and the game reads it too.
+TEST_F(MisleadingFiles, LongFalseCellsCostNoRowThatSqliteFindsByItsRowid) {
+  constexpr std::size_t kLarge = 65536;
+  constexpr std::size_t kFalse = 8192;  // The bytes of each false cell: its size takes two, its
+                                        // rowid one.
+  PlayLongGame(file_, {.keys = 1500, .saves = 300, .page_size = kLarge});
+  const std::int64_t highest = Number("SELECT max(rowid) FROM preferences");
+  std::string bytes = Bytes(file_);
+  const auto page_at = [](int page) { return static_cast<std::size_t>(page - 1) * kLarge; };
+  const std::vector<int> leaves = LeavesOf(file_);
+  const std::size_t page = page_at(*std::ranges::max_element(
+      leaves, {}, [&](int leaf) { return Pointer(bytes, page_at(leaf) + 3); }));
+  // A number of one byte, or of several that each but the last give seven bits of.
+  const auto varint = [&](std::size_t at) {
+    std::uint64_t number = 0;
+    std::size_t length = 0;
+    for (std::uint8_t byte = 0x80; (byte & 0x80U) != 0; ++length) {
+      byte = static_cast<std::uint8_t>(bytes.at(page + at + length));
+      number = number << 7U | (byte & 0x7fU);
+    }
+    return std::pair(number, length);
+  };
+  struct Cell {
+    std::size_t pointer;
+    std::size_t begin;
+    std::size_t end;
+    std::int64_t rowid;
+    bool short_size;  // Whether its payload's size takes one byte, and would if two more.
+  };
+  std::vector<Cell> cells;
+  for (std::size_t pointer = 0; pointer < Pointer(bytes, page + 3); ++pointer) {
+    const std::size_t begin = Pointer(bytes, page + 8 + 2 * pointer);
+    const auto [size, size_length] = varint(begin);
+    const auto [rowid, rowid_length] = varint(begin + size_length);
+    cells.push_back({pointer, begin, begin + size_length + rowid_length + size,
+                     static_cast<std::int64_t>(rowid), size + 2 < 0x80});
+  }
+  // The cell found, late among the pointers, that begins where another ends, and eight cells
+  // earlier among them, away from both, with room for a false cell after them.
+  std::optional<Cell> found;
+  std::optional<Cell> before;
+  std::vector<Cell> falsified;
+  for (auto cell = cells.rbegin(); cell != cells.rend() && !found; ++cell) {
+    const auto ending = std::ranges::find_if(
+        cells, [&](const Cell& other) { return other.end == cell->begin && other.short_size; });
+    if (ending == cells.end()) continue;
+    falsified.clear();
+    for (const Cell& other : cells) {
+      if (other.pointer < cell->pointer && other.begin + kFalse <= kLarge &&
+          (other.end <= ending->begin || other.begin >= cell->end) && falsified.size() < 8) {
+        falsified.push_back(other);
+      }
+    }
+    if (falsified.size() == 8) {
+      found = *cell;
+      before = *ending;
+    }
+  }
+  ASSERT_TRUE(found);
+  const std::string key =
+      Visitor(file_)
+          .Run("SELECT key FROM preferences WHERE rowid = " + std::to_string(found->rowid))
+          .at(0);
+  ++bytes[page + before->begin];
+  ++bytes[page + before->begin];
+  for (const Cell& cell : falsified) {
+    const std::size_t size = kFalse - 3;
+    bytes.replace(
+        page + cell.begin, 3,
+        std::string{static_cast<char>(0x80U | size >> 7U), static_cast<char>(size & 0x7fU), '\1'});
+  }
+  Restore(bytes, "");
+  const PreferenceMap readable = ReadableByRowid(file_, highest);
+  ASSERT_TRUE(readable.contains(key)) << "SQLite finds the cell";
+  const Strings missing = Missing(readable, Load());
+  EXPECT_THAT(missing, IsEmpty()) << missing.size() << " of the " << readable.size()
+                                  << " values that SQLite gives by rowid are lost";
+}
+
 // SQLite reads a cell's pointer only as far as the bits that the size of the page needs, and never
 // reads where the last part of a long value leads. A bit set past those in either costs nothing.
 TEST_F(MisleadingFiles, BitsThatSqliteDoesNotReadCostNothing) {
