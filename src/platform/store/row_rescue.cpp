@@ -726,7 +726,7 @@ class Rescue {
       row->on_a_tree = role == Role::kTree && trees_outrank_ && place.Allows(cell.key);
       // A freed leaf gives only the rows sought: those that a page of the index that the rows bear
       // out names, whether or not the index's tree reaches that page, and where nothing shows an
-      // erase, those whose keys no page names.
+      // erase, the newest rows of their keys that the store still knows.
       if (role == Role::kLostLeaf && owner == kFreedLeaves) {
         if (!sought_.contains(EntryOf(*row))) return;
       } else if (role == Role::kLostLeaf && named_only_ && !row->named) {
@@ -780,7 +780,8 @@ class Rescue {
         if (!entry) return;
         ++entries;
         page.push_back(&*named_.insert(EntryOf(*entry)).first);
-        weighing_.keys_on_trees.insert(KeyPart(*page.back()));
+        Rowid& highest = weighing_.keys_on_trees[KeyPart(*page.back())];
+        highest = std::max(highest, entry->rowid);
       });
     }
     return entries > 0 && entries == cells;
@@ -935,6 +936,16 @@ class Rescue {
     return !weighing_.trusted.contains(KeyPart(entry)) &&
            !weighing_.keys_on_trees.contains(KeyPart(entry)) && !HeldSince(entry);
   }
+  // Whether no page of the index that is borne out names the key of `entry`, nor any page of the
+  // index's tree at that rowid or a higher one, and neither the tree nor a lost leaf holds it
+  // there: where nothing shows an erase, the freed row is the newest of its key that the store
+  // still knows.
+  bool NewestKnown(std::string_view entry) const {
+    if (weighing_.trusted.contains(KeyPart(entry))) return false;
+    const auto named = weighing_.keys_on_trees.find(KeyPart(entry));
+    return (named == weighing_.keys_on_trees.end() || named->second < RowidPart(entry)) &&
+           !HeldSince(entry);
+  }
   bool HeldSince(std::string_view entry) const {
     const Rowid rowid = RowidPart(entry);
     const auto on_tree = weighing_.held->newest.find(KeyPart(entry));
@@ -980,8 +991,9 @@ class Rescue {
   // that no page names: they show no erase on a leaf more of whose rows stand at the rowids that
   // the index names, as on a leaf freed since, than not, since after an erase a row stands at such
   // a rowid only where the game saved the same key at the same turn again. Where nothing shows an
-  // erase, a freed leaf that is read gives the rows whose keys no page names as well, as a lost
-  // leaf does.
+  // erase, a freed leaf that is read also gives the rows that are the newest of their keys that the
+  // store still knows, as a lost leaf does: of keys that no page names, or that only pages older
+  // than the tree name, at lower rowids.
   std::vector<PageNumber> FindFreedLeaves(bool index_names_all) {
     bool started_again = false;
     std::vector<std::pair<const ListedLeaf*, bool>> holding;  // With whether it holds a row of now.
@@ -1001,7 +1013,7 @@ class Rescue {
       NoteSpills(listed->leaf);
       if (started_again) continue;
       for (const auto& [entry, digest] : listed->entries) {
-        if (Unnamed(entry)) sought_.insert(entry);
+        if (NewestKnown(entry)) sought_.insert(entry);
       }
     }
     StakeSpills();
@@ -1104,7 +1116,8 @@ class Rescue {
     std::unordered_map<PageNumber, Entries> own;  // By leaf of the trees that hold the rows.
     std::optional<Held> held;
     std::vector<std::vector<const std::string*>> index_pages;  // Into `named_` or the next.
-    std::unordered_set<std::string_view> keys_on_trees;        // Of `named_`.
+    // The keys that pages of the indexes' trees name, into `named_`, with the highest rowid named.
+    std::unordered_map<std::string_view, Rowid> keys_on_trees;
     std::size_t on_trees = 0;                      // Of those, the first are of the indexes' trees.
     std::unordered_set<std::string> off_the_tree;  // Named by pages of the index that no tree
                                                    // reaches.

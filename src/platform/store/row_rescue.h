@@ -7,11 +7,11 @@
 // reaches. What the list of free pages names is kept out of the search for lost leaves, and is
 // taken from a tree only where the list bears out the header's count and the tree reaches several
 // of its pages, or starts on one; a freed leaf gives only the rows that the tree lacks and that a
-// page of the index, borne out by the rows, names, with, where nothing shows an erase, those whose
-// keys no page names any more; and none where the freed pages show an erase that no row of now
-// vouches for. Of the rows of one key, the one with the highest rowid is the newest: the game's
-// connections zero what they free, so that no row erased before rowids started again from 1 is left
-// to outrank a newer one.
+// page of the index, borne out by the rows, names, with, where nothing shows an erase, those that
+// are the newest rows of their keys that the store still knows; and none where the freed pages show
+// an erase that no row of now vouches for. Of the rows of one key, the one with the highest rowid
+// is the newest: the game's connections zero what they free, so that no row erased before rowids
+// started again from 1 is left to outrank a newer one.
 #pragma once
 
 #include <cstdint>

@@ -926,6 +926,51 @@ TEST_F(SavedAgain, APageOfTheIndexOlderThanTheTreeNamesNoOlderRowOfTheFreedPages
   }
 }
 
+// A freed copy of a leaf of now whose rows were all saved again, beside a page of the index that
+// stands as it stood before: that page names some of their keys at the rowids of their older rows,
+// and the tree holds others of its keys at other rowids, so that it is older. Where the leaf is
+// lost and nothing shows an erase, the copy's rows of those keys, at rowids above any that a page
+// names, are the newest that the store still knows of them, and come back with the others.
+TEST_F(SavedAgain, AFreedCopyGivesRowsNewerThanWhatAnOlderPageOfTheIndexNames) {
+  const std::vector<int> leaves = LeavesOf(file_);
+  const std::vector<Strings> keys = KeysOnLeaves(file_);
+  const std::vector<int> index = Pages(kIndex, "leaf");
+  const auto saved_again = [&](const std::string& key) {
+    return std::stoll(Visitor(file_)
+                          .Run("SELECT rowid FROM preferences WHERE key = '" + key + "'")
+                          .at(0)) > std::ssize(first_);
+  };
+  // A leaf of now whose rows were all saved again, and a leaf of the index then that names some of
+  // them but not all.
+  std::optional<std::pair<std::size_t, int>> found;
+  for (std::size_t leaf = 0; leaf < leaves.size() && !found; ++leaf) {
+    if (!std::ranges::all_of(keys[leaf], saved_again)) continue;
+    for (const int index_leaf : index) {
+      const auto named = std::ranges::count_if(
+          keys[leaf], [&](const std::string& key) { return Names(index_leaf, key); });
+      if (PageOf(older_, index_leaf)[0] == PageOf(now_, index_leaf)[0] && named > 0 &&
+          named < std::ssize(keys[leaf])) {
+        found = {leaf, index_leaf};
+      }
+    }
+  }
+  ASSERT_TRUE(found) << "a leaf of now named across the index's leaves";
+  const auto [leaf, older] = *found;
+  const auto freed =
+      std::ranges::find_if(listed_, [&](int page) { return PageOf(now_, page)[0] == kTableLeaf; });
+  ASSERT_NE(freed, listed_.end()) << "a freed leaf";
+  PreferenceMap expected = AllBut(file_, {leaves[leaf]});
+  for (const std::string& key : keys[leaf]) expected[key] = whole_.at(key);
+  std::string bytes = now_;
+  PutPage(bytes, *freed, PageOf(now_, leaves[leaf]));
+  PutPage(bytes, leaves[leaf], std::string(kPageSize, '\0'));
+  PutPage(bytes, older, PageOf(older_, older));
+  Restore(bytes);
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(*loaded == expected) << Difference(*loaded, expected);
+}
+
 struct Erased {
   const char* name;
   Saves then;  // Before "Erase progress",
