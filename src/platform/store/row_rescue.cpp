@@ -323,13 +323,16 @@ class Rescue {
     const bool index_names_all = index_whole && !index_older;
     const std::vector<PageNumber> freed =
         sought_.empty() ? std::vector<PageNumber>() : FindFreedLeaves(index_names_all);
+    const bool lost_from_before = weighed && LostFromBefore(holding);
     weighing_ = {};
     // Beside a whole tree, lost leaves can be the free pages that a broken list no longer names,
     // as long as the header counts as many more free pages: what was erased stays erased. Beside
     // a tree that lacks nothing else but leaves that are lost where they stand, they can hold
-    // none of its rows, which outrank theirs.
+    // none of its rows, which outrank theirs. So do the tree's rows where a lost leaf holds a row
+    // at a rowid at which the tree holds another key: rowids started again after an erase, so
+    // that a higher one is no newer.
     const bool free_pages = lost.size() <= Unlisted();
-    trees_outrank_ = own.lacks_only_leaves && free_pages;
+    trees_outrank_ = (own.lacks_only_leaves && free_pages) || lost_from_before;
     own_whole_ = own.whole;
     // There, and beside a whole index, of the lost leaves only the rows that an index names are
     // read: the others are older or erased.
@@ -860,6 +863,18 @@ class Rescue {
     }
     weighing_.own.clear();
     return held;
+  }
+
+  // Whether a lost leaf holds a row at a rowid at which the tree holds another key: rowids start
+  // again after "Erase progress", so one of them is from before it.
+  bool LostFromBefore(const std::vector<const Tree*>& trees) {
+    const Held& held = HeldBy(trees);
+    std::unordered_map<Rowid, std::string_view> keys;
+    for (const auto& [entry, digest] : held.entries) keys.emplace(RowidPart(entry), KeyPart(entry));
+    return std::ranges::any_of(weighing_.on_lost, [&](const auto& lost) {
+      const auto found = keys.find(RowidPart(lost.first));
+      return found != keys.end() && found->second != KeyPart(lost.first);
+    });
   }
 
   // The entries of a page of the index that no tree reaches, kept apart from what the index's tree

@@ -1111,6 +1111,50 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
   }
 }
 
+// After "Erase progress" in a store written without zeroing what it frees, with the list of free
+// pages cut short to one of its leaves, so that the others freed by the erase are lost leaves, the
+// index lost, and the root's second pointer led to its first leaf, so that the tree is not whole.
+// The lost leaves hold rows at rowids at which the tree holds other keys, which shows that rowids
+// started again, so that a row that SQLite finds on the tree by its rowid outranks the erased row
+// of its key, though that one stands at a higher rowid.
+TEST_F(ErasedStores, ARowThatSqliteFindsOnTheTreeOutranksItsKeysRowFromBeforeTheErase) {
+  const std::string story = "story_progress_p0_l0_m";
+  Saves then = Rounds("tower_best_", 100, 1, "erased", 600);
+  const Saves later = Rounds(story, 100, 1, "erased", 600);
+  then.insert(then.end(), later.begin(), later.end());
+  EraseAndPlayAgain(then, Rounds(story, 100, 1, "new", 60));
+  const std::int64_t highest = Highest();
+  const std::vector<int> index = Pages(kIndex, "leaf");
+  const int index_root = Root(kIndex);
+  const int root = Root("preferences");
+  std::string bytes = Bytes(file_);
+  const auto trunk = static_cast<int>(NumberAt(bytes, kFirstFreePageAt, 4));
+  ASSERT_NE(trunk, 0);
+  const std::size_t entries = NumberAt(bytes, At(trunk) + 4, 4);
+  std::optional<std::uint64_t> leaf;
+  for (std::size_t entry = 0; entry < entries && !leaf; ++entry) {
+    const std::uint64_t page = NumberAt(bytes, At(trunk) + kFirstListedAt + 4 * entry, 4);
+    if (bytes.at(At(static_cast<int>(page))) == kTableLeaf) leaf = page;
+  }
+  ASSERT_TRUE(leaf) << "a freed leaf";
+  PutNumber(bytes, At(trunk) + 4, 4, 1);
+  PutNumber(bytes, At(trunk) + kFirstListedAt, 4, *leaf);
+  for (const int page : index) PutPage(bytes, page, std::string(kPageSize, '\0'));
+  PutPage(bytes, index_root, std::string(kPageSize, '\0'));
+  const std::string root_page = PageOf(bytes, root);
+  ASSERT_EQ(root_page[0], kTableInterior);
+  const auto first_cell = static_cast<std::size_t>(NumberAt(root_page, 12, 2));
+  const auto second_cell = static_cast<std::size_t>(NumberAt(root_page, 14, 2));
+  PutNumber(bytes, At(root) + second_cell, 4, NumberAt(root_page, first_cell, 4));
+  Restore(bytes);
+  const PreferenceMap readable = ReadableByRowid(file_, highest);
+  ASSERT_GE(readable.size(), 30U) << "SQLite finds rows by their rowids";
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  const PreferenceMap given = ValuesOf(*loaded, readable);
+  EXPECT_TRUE(given == readable) << Difference(given, readable);
+}
+
 // An index whose cells do not all name a row, as the back half of each of its leaves zeroed
 // leaves it, is not whole: the rows of a leaf that the tree no longer reaches are read though it
 // does not name them.
