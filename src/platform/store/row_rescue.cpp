@@ -944,29 +944,24 @@ class Rescue {
     std::size_t unnamed = 0;   // Rows that `Unnamed` tells,
     std::size_t at_named = 0;  // and rows at the rowid that a page borne out names.
   };
-  // Whether no page of the index that is borne out names the key of `entry`, nor any page of the
-  // index's tree at another rowid, and neither the tree nor a lost leaf holds it at that rowid or a
-  // higher one, as they hold a key saved again since.
-  bool Unnamed(std::string_view entry) const {
-    return !weighing_.trusted.contains(KeyPart(entry)) &&
-           !weighing_.keys_on_trees.contains(KeyPart(entry)) && !HeldSince(entry);
-  }
-  // Whether no page of the index that is borne out names the key of `entry`, nor any page of the
-  // index's tree at that rowid or a higher one, and neither the tree nor a lost leaf holds it
-  // there: where nothing shows an erase, the freed row is the newest of its key that the store
-  // still knows.
+  // Whether the freed row `entry` is the newest of its key that the store still knows: no page of
+  // the index that is borne out names the key, no page of the index's tree names it at that rowid
+  // or a higher one, and neither the tree nor a lost leaf holds it there, as they hold a key saved
+  // again since.
   bool NewestKnown(std::string_view entry) const {
-    if (weighing_.trusted.contains(KeyPart(entry))) return false;
-    const auto named = weighing_.keys_on_trees.find(KeyPart(entry));
-    return (named == weighing_.keys_on_trees.end() || named->second < RowidPart(entry)) &&
-           !HeldSince(entry);
-  }
-  bool HeldSince(std::string_view entry) const {
+    const std::string_view key = KeyPart(entry);
     const Rowid rowid = RowidPart(entry);
-    const auto on_tree = weighing_.held->newest.find(KeyPart(entry));
-    if (on_tree != weighing_.held->newest.end() && on_tree->second >= rowid) return true;
-    const auto on_lost = weighing_.newest_on_lost.find(std::string(KeyPart(entry)));
-    return on_lost != weighing_.newest_on_lost.end() && on_lost->second >= rowid;
+    if (weighing_.trusted.contains(key)) return false;
+    const auto named = weighing_.keys_on_trees.find(key);
+    const auto on_tree = weighing_.held->newest.find(key);
+    const auto on_lost = weighing_.newest_on_lost.find(std::string(key));
+    return (named == weighing_.keys_on_trees.end() || named->second < rowid) &&
+           (on_tree == weighing_.held->newest.end() || on_tree->second < rowid) &&
+           (on_lost == weighing_.newest_on_lost.end() || on_lost->second < rowid);
+  }
+  // Whether, more than that, no page of the index's tree names its key at all.
+  bool Unnamed(std::string_view entry) const {
+    return NewestKnown(entry) && !weighing_.keys_on_trees.contains(KeyPart(entry));
   }
 
   FreedLeaf Weigh(const ListedLeaf& listed) const {
