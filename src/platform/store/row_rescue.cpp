@@ -270,6 +270,10 @@ struct Due {
   bool Allows(Rowid rowid) const {
     return (!above || rowid > *above) && (!up_to || rowid <= *up_to);
   }
+  // Whether it allows a rowid from `lowest` to `highest`.
+  bool Meets(std::pair<Rowid, Rowid> rowids) const {
+    return (!above || rowids.second > *above) && (!up_to || rowids.first <= *up_to);
+  }
 };
 
 // The start of the rest of a long payload, and how many pages it takes.
@@ -429,7 +433,7 @@ class Rescue {
       const Due next = due.back();
       due.pop_back();
       PageBytes bytes;
-      const std::optional<TreePage> page = Reach(next.page, owner, table, bytes);
+      const std::optional<TreePage> page = Reach(next, owner, table, bytes);
       if (!page) {
         tree.whole = false;
         // A page that holds no page of a tree, as one past the end of a file cut short of what the
@@ -470,19 +474,24 @@ class Rescue {
 
   // The page that a pointer of a tree leads to, claimed for it, where it is of the tree's kind and
   // nothing claimed it first. No page is read again once it is claimed, nor once it showed that it
-  // is of no use to a tree of this kind, however many pointers lead to it.
-  std::optional<TreePage> Reach(PageNumber number, Owner owner, bool table, PageBytes& bytes) {
+  // is of no use to a tree of this kind, however many pointers lead to it; a freed leaf that a
+  // place belied, only once more, where another place meets its rowids.
+  std::optional<TreePage> Reach(const Due& place, Owner owner, bool table, PageBytes& bytes) {
+    const PageNumber number = place.page;
     const bool allowed = number != 0 && number <= pages_.count() &&
                          (number != kSchemaRoot || owner == kSchemaTree) &&
                          roles_.Of(number) == nullptr;
     const auto unfit = unfit_.find(number);
+    const auto belied = belied_.find(number);
     if (!allowed ||
-        (unfit != unfit_.end() && (!unfit->second || IsTable(*unfit->second) == !table))) {
+        (unfit != unfit_.end() && (!unfit->second || IsTable(*unfit->second) == !table)) ||
+        (belied != belied_.end() && !place.Meets(belied->second))) {
       return std::nullopt;
     }
     bytes = pages_.Page(number);
     std::optional<TreePage> page = ReadTreePage(bytes, number);
     if (page && IsTable(page->kind) == table) {
+      if (table && Belies(*page, place)) return std::nullopt;
       roles_.Stake(number, {.role = Role::kTree, .owner = owner});
       return page;
     }
@@ -490,6 +499,19 @@ class Rescue {
     // What an index's tree leads to is none of the table's, whatever its bytes say.
     if (page && !table) roles_.Stake(number, {.role = Role::kStray, .owner = owner});
     return std::nullopt;
+  }
+
+  // A leaf of a table that the list of free pages names and whose rowids, from the lowest to the
+  // highest, the place that a pointer leads to it at does not meet, as where a flipped pointer
+  // leads to a freed page, is not the tree's there: SQLite finds none of its rows through it. It is
+  // read again only for another pointer whose place they meet, and otherwise stays the list's.
+  bool Belies(const TreePage& page, const Due& place) {
+    if (IsInterior(page.kind) || page.cells.empty() || !free_.contains(place.page)) return false;
+    const auto [lowest, highest] = std::ranges::minmax_element(page.cells, {}, &TreeCell::key);
+    const std::pair rowids(lowest->key, highest->key);
+    if (place.Meets(rowids)) return false;
+    belied_[place.page] = rowids;
+    return true;
   }
 
   // One wrong entry of the list of free pages may name a page of a tree, but a tree that reaches
@@ -1110,6 +1132,9 @@ class Rescue {
   Roles roles_;
   // Pages that walks reached but could not claim, with their kind where they are of a tree.
   std::unordered_map<PageNumber, std::optional<PageKind>> unfit_;
+  // Leaves whose rowids a place that a walk reached them at did not allow, with their lowest and
+  // highest rowid.
+  std::unordered_map<PageNumber, std::pair<Rowid, Rowid>> belied_;
   std::vector<Spill> spills_;  // Of the pages claimed since they were last staked.
   std::vector<Chain> chains_;  // By their owner.
   std::unordered_map<PageNumber, std::optional<std::uint64_t>> pages_to_end_;

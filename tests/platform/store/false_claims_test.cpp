@@ -1010,6 +1010,27 @@ class ErasedStores : public FalseClaims {
     return bytes_then;
   }
 
+  // The store after the tower's first `tower` keys and a hundred of the story's were saved, with
+  // values of `length` dots, then "Erase progress", and the story's saved again.
+  void EraseTheTowerAndTheStory(int tower, std::size_t length) {
+    const std::string story = "story_progress_p0_l0_m";
+    Saves then = Rounds("tower_best_", tower, 1, "erased", length);
+    const Saves later = Rounds(story, 100, 1, "erased", length);
+    then.insert(then.end(), later.begin(), later.end());
+    EraseAndPlayAgain(then, Rounds(story, 100, 1, "new", 60));
+  }
+
+  // What the game loads, where it must give every value that SQLite finds by rowid, up to
+  // `highest`, of which there are at least `at_least`.
+  PreferenceMap LoadedWithWhatSqliteFindsByRowid(std::int64_t highest, std::size_t at_least) const {
+    const PreferenceMap readable = ReadableByRowid(file_, highest);
+    EXPECT_GE(readable.size(), at_least) << "SQLite finds rows by their rowids";
+    PreferenceMap loaded = Load().value_or(PreferenceMap{});
+    const PreferenceMap given = ValuesOf(loaded, readable);
+    EXPECT_TRUE(given == readable) << Difference(given, readable);
+    return loaded;
+  }
+
   // The damaged copies of the store of now, one for each leaf of the table or of the index.
   std::vector<std::string> Damaged(Erased::Damage damage, const std::string& bytes_then) const {
     using enum Erased::Damage;
@@ -1118,11 +1139,7 @@ TEST_F(ErasedStores, NothingErasedComesBackFromTheFreedPages) {
 // started again, so that a row that SQLite finds on the tree by its rowid outranks the erased row
 // of its key, though that one stands at a higher rowid.
 TEST_F(ErasedStores, ARowThatSqliteFindsOnTheTreeOutranksItsKeysRowFromBeforeTheErase) {
-  const std::string story = "story_progress_p0_l0_m";
-  Saves then = Rounds("tower_best_", 100, 1, "erased", 600);
-  const Saves later = Rounds(story, 100, 1, "erased", 600);
-  then.insert(then.end(), later.begin(), later.end());
-  EraseAndPlayAgain(then, Rounds(story, 100, 1, "new", 60));
+  EraseTheTowerAndTheStory(100, 600);
   const std::int64_t highest = Highest();
   const std::vector<int> index = Pages(kIndex, "leaf");
   const int index_root = Root(kIndex);
@@ -1147,12 +1164,40 @@ TEST_F(ErasedStores, ARowThatSqliteFindsOnTheTreeOutranksItsKeysRowFromBeforeThe
   const auto second_cell = static_cast<std::size_t>(NumberAt(root_page, 14, 2));
   PutNumber(bytes, At(root) + second_cell, 4, NumberAt(root_page, first_cell, 4));
   Restore(bytes);
-  const PreferenceMap readable = ReadableByRowid(file_, highest);
-  ASSERT_GE(readable.size(), 30U) << "SQLite finds rows by their rowids";
-  const std::optional<PreferenceMap> loaded = Load();
-  ASSERT_TRUE(loaded);
-  const PreferenceMap given = ValuesOf(*loaded, readable);
-  EXPECT_TRUE(given == readable) << Difference(given, readable);
+  LoadedWithWhatSqliteFindsByRowid(highest, 30);
+}
+
+// After "Erase progress" in a store written without zeroing what it frees, the root's first
+// pointer, flipped, leads to a freed leaf from before the erase whose rows stand at rowids above
+// every rowid of now, so that SQLite finds none of them by its rowid, and the first leaf of now is
+// lost; its last pointer leads astray, and the index is lost. The freed leaf is not the tree's:
+// none of its erased rows outranks the rows of now of its keys, whether SQLite finds them on the
+// middle leaf or they stand on the lost ones.
+TEST_F(ErasedStores, AFreedLeafThatAPointerLeadsToWhereNoneOfItsRowidsFitIsNotTheTrees) {
+  EraseTheTowerAndTheStory(400, 60);
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  const std::int64_t highest = Highest();
+  const int root = Root("preferences");
+  std::string bytes = Bytes(file_);
+  // Of the freed leaves, one of the rows of the story's later keys from then.
+  const std::set<int> listed = Listed(bytes);
+  const auto freed = std::ranges::find_if(listed, [&](int page) {
+    const std::string leaf = PageOf(bytes, page);
+    if (leaf[0] != kTableLeaf || NumberAt(leaf, 3, 2) == 0) return false;
+    const auto cell = static_cast<std::size_t>(NumberAt(leaf, 8, 2));
+    return VarintAt(leaf, cell + VarintAt(leaf, cell).second).first > 400 + 50;
+  });
+  ASSERT_NE(freed, listed.end()) << "a freed leaf of keys that the later leaves of now hold";
+  const std::string root_page = PageOf(bytes, root);
+  ASSERT_EQ(root_page[0], kTableInterior);
+  const auto first_cell = static_cast<std::size_t>(NumberAt(root_page, 12, 2));
+  PutNumber(bytes, At(root) + first_cell, 4, static_cast<std::uint64_t>(*freed));
+  // The root's last pointer leads to the index's root, whose leaves are lost.
+  PutNumber(bytes, At(root) + 8, 4, static_cast<std::uint64_t>(Root(kIndex)));
+  for (const int page : Pages(kIndex, "leaf")) PutPage(bytes, page, std::string(kPageSize, '\0'));
+  Restore(bytes);
+  const PreferenceMap loaded = LoadedWithWhatSqliteFindsByRowid(highest, 30);
+  EXPECT_EQ(NotAsIn(loaded, whole), 0U) << Difference(loaded, whole);
 }
 
 // An index whose cells do not all name a row, as the back half of each of its leaves zeroed
@@ -1332,8 +1377,10 @@ struct Maze {
   std::size_t page_size;
   int pages;  // Interior pages, of which the table's root is the first.
   // Each leads only to the next, and the last to the root as it was; or each to all of them; or
-  // each cell to one page of zeros past the root as it was, and the last pointer to the next.
-  enum Ways { kToTheNext, kToAll, kToALostPage } ways;
+  // each cell to one page past the root as it was, and the last pointer to the next: a page of
+  // zeros, or a freed copy of the table's last leaf, whose rowids the first cells' places do not
+  // meet.
+  enum Ways { kToTheNext, kToAll, kToALostPage, kToAFreedLeaf } ways;
   // In a process of its own that has a few seconds, and through the game's load too.
   bool timed;
 };
@@ -1358,14 +1405,27 @@ TEST_P(InteriorPagesThatLeadTheSameWay, CostTheWorkOfThePagesAndNotOfThePointers
   const int old_root = past_end + maze.pages - 1;
   const int lost = old_root + 1;
   const std::string old_root_page = PageOf(bytes, root, maze.page_size);
+  const std::string last_leaf = PageOf(bytes, LeavesOf(file_).back(), maze.page_size);
   bytes.resize(At(lost + 1, maze.page_size));
   bytes.replace(At(old_root, maze.page_size), maze.page_size, old_root_page);
+  if (maze.ways == Maze::kToAFreedLeaf) {
+    // A page of the list of free pages, first of it, names the copy.
+    const int trunk = lost + 1;
+    bytes.resize(At(trunk + 1, maze.page_size));
+    bytes.replace(At(lost, maze.page_size), maze.page_size, last_leaf);
+    PutNumber(bytes, At(trunk, maze.page_size), 4, NumberAt(bytes, kFirstFreePageAt, 4));
+    PutNumber(bytes, At(trunk, maze.page_size) + 4, 4, 1);
+    PutNumber(bytes, At(trunk, maze.page_size) + kFirstListedAt, 4,
+              static_cast<std::uint64_t>(lost));
+    PutNumber(bytes, kFirstFreePageAt, 4, static_cast<std::uint64_t>(trunk));
+    PutNumber(bytes, kFirstFreePageAt + 4, 4, NumberAt(bytes, kFirstFreePageAt + 4, 4) + 2);
+  }
   for (std::size_t at = 0; at < interior.size(); ++at) {
     const int next = at + 1 < interior.size() ? interior[at + 1] : old_root;
     const auto child = [&](std::size_t cell) {
-      return maze.ways == Maze::kToAll         ? interior[cell % interior.size()]
-             : maze.ways == Maze::kToALostPage ? lost
-                                               : next;
+      return maze.ways == Maze::kToAll       ? interior[cell % interior.size()]
+             : maze.ways == Maze::kToTheNext ? next
+                                             : lost;
     };
     PutPage(bytes, interior[at],
             InteriorPage(maze.page_size, child, maze.ways == Maze::kToAll ? interior[0] : next));
@@ -1400,7 +1460,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Maze{"AChainOf16PagesOf4KiB", 4096, 16, Maze::kToTheNext, false},
                       Maze{"FourPagesOf64KiBThatEachLeadToAllFour", 65536, 4, Maze::kToAll, true},
                       Maze{"APageOf64KiBWhoseEveryCellLeadsToOnePageOfZeros", 65536, 1,
-                           Maze::kToALostPage, false}),
+                           Maze::kToALostPage, false},
+                      Maze{"APageOf4KiBWhoseEveryCellLeadsToOneFreedLeaf", 4096, 1,
+                           Maze::kToAFreedLeaf, false}),
     ::testing::PrintToStringParamName());
 
 struct StaleLeaf {
