@@ -646,19 +646,29 @@ class Rescue {
   }
 
   // The list of free pages, as far as its pages bear it out: none of them holds any of the table,
-  // unless another role claims it.
+  // unless another role claims it. A page of it whose next is past every page that the store and
+  // its header count is one flipped bit, and still names its own; the list ends there.
   void MarkFreePages() {
+    constexpr std::size_t kPageCountAt = 28;
     constexpr std::size_t kFirstTrunkAt = 32;
     constexpr std::size_t kFreePagesAt = 36;
     const std::size_t most_leaves = pages_.usable_size() / kPageNumberSize - 2;
     const PageBytes header = pages_.Page(kSchemaRoot);
+    // Past every page that the store or its header counts, where no cut can have taken it away.
+    const auto past_all = [&](PageNumber page) {
+      return page > std::max<std::uint64_t>(pages_.count(), Word(header, kPageCountAt));
+    };
     PageNumber trunk = Word(header, kFirstTrunkAt);
     std::set<PageNumber> trunks;
     while (Plausible(trunk) && trunks.insert(trunk).second) {
       const PageBytes bytes = pages_.Page(trunk);
-      const PageNumber next = Word(bytes, 0);
+      PageNumber next = Word(bytes, 0);
       const std::uint64_t count = Word(bytes, kPageNumberSize);
-      if ((next != 0 && !Plausible(next)) || count > most_leaves) break;
+      if (count > most_leaves) break;
+      if (next != 0 && !Plausible(next)) {
+        if (!past_all(next)) break;
+        next = 0;
+      }
       std::vector<PageNumber> leaves;
       for (std::uint64_t leaf = 0; leaf < count; ++leaf) {
         leaves.push_back(Word(bytes, kPageNumberSize * (2 + leaf)));

@@ -1200,6 +1200,26 @@ TEST_F(ErasedStores, AFreedLeafThatAPointerLeadsToWhereNoneOfItsRowidsFitIsNotTh
   EXPECT_EQ(NotAsIn(loaded, whole), 0U) << Difference(loaded, whole);
 }
 
+// After "Erase progress" in a store written without zeroing what it frees, one bit flipped in the
+// first page of the list of free pages where it names the next, so that it names a page past every
+// page that the store and its header count, which no cut can have taken away, and a leaf of the
+// table and one of the index lost, so that the pages that nothing claims are searched: the pages
+// that the first page of the list names stay free, and none of the erased rows on them comes back.
+TEST_F(ErasedStores, ANextPageOfTheListOfFreePagesPastEveryPageCostsNoPageThatTheListNames) {
+  EraseTheTowerAndTheStory(400, 60);
+  const PreferenceMap whole = ReadBySqlite(file_, std::nullopt);
+  std::string bytes = Bytes(file_);
+  const auto trunk = static_cast<int>(NumberAt(bytes, kFirstFreePageAt, 4));
+  ASSERT_NE(trunk, 0);
+  bytes.at(At(trunk) + 1) ^= 0x10;
+  PutPage(bytes, LeavesOf(file_).front(), std::string(kPageSize, '\0'));
+  PutPage(bytes, Pages(kIndex, "leaf").front(), std::string(kPageSize, '\0'));
+  Restore(bytes);
+  const std::optional<PreferenceMap> loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(NotAsIn(*loaded, whole), 0U) << Difference(*loaded, whole);
+}
+
 // An index whose cells do not all name a row, as the back half of each of its leaves zeroed
 // leaves it, is not whole: the rows of a leaf that the tree no longer reaches are read though it
 // does not name them.
