@@ -267,13 +267,11 @@ struct Due {
   std::optional<Rowid> up_to;  // and at most this.
   std::size_t depth;
 
-  bool Allows(Rowid rowid) const {
-    return (!above || rowid > *above) && (!up_to || rowid <= *up_to);
-  }
-  // Whether it allows a rowid from `lowest` to `highest`.
+  // Whether it allows a rowid from the first of `rowids` to the second.
   bool Meets(std::pair<Rowid, Rowid> rowids) const {
     return (!above || rowids.second > *above) && (!up_to || rowids.first <= *up_to);
   }
+  bool Allows(Rowid rowid) const { return Meets({rowid, rowid}); }
 };
 
 // The start of the rest of a long payload, and how many pages it takes.
@@ -1142,8 +1140,8 @@ class Rescue {
   Roles roles_;
   // Pages that walks reached but could not claim, with their kind where they are of a tree.
   std::unordered_map<PageNumber, std::optional<PageKind>> unfit_;
-  // Leaves whose rowids a place that a walk reached them at did not allow, with their lowest and
-  // highest rowid.
+  // Freed leaves whose rowids a place that a walk reached them at did not meet, with their lowest
+  // and highest rowid.
   std::unordered_map<PageNumber, std::pair<Rowid, Rowid>> belied_;
   std::vector<Spill> spills_;  // Of the pages claimed since they were last staked.
   std::vector<Chain> chains_;  // By their owner.

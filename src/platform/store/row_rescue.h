@@ -6,7 +6,8 @@
 // bear out: a page of a tree, part of a value too long for its page, or a leaf that no tree
 // reaches. What the list of free pages names is kept out of the search for lost leaves, and is
 // taken from a tree only where the list bears out the header's count and the tree reaches several
-// of its pages, or starts on one; a freed leaf gives only the rows that the tree lacks and that a
+// of its pages, or starts on one, or where none of a leaf's rowids fits the place that the tree
+// leads to it at; a freed leaf gives only the rows that the tree lacks and that a
 // page of the index, borne out by the rows, names, with, where nothing shows an erase, those that
 // are the newest rows of their keys that the store still knows; and none where the freed pages show
 // an erase that no row of now vouches for. Of the rows of one key, the one with the highest rowid
